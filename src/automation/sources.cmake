@@ -1,0 +1,2 @@
+target_sources(fernwerk_lib PRIVATE
+)

@@ -1,0 +1,78 @@
+// The desktop operations the program's own logic calls, named after the Win32 calls they stand
+// for, with portable types. One backend per platform (X11 here, Win32 at home) plus a recording
+// fake for tests. No X11 or Windows types appear in this header.
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+namespace fernwerk {
+
+using WindowHandle = quintptr; // a native window id (X11 Window, Win32 HWND)
+
+struct Punkt {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const Punkt&, const Punkt&) = default;
+};
+
+// Values the program passes to the desktop calls.
+constexpr uint32_t MOUSEEVENTF_LEFTDOWN_ABSOLUTE = 0x8002;
+constexpr uint32_t MOUSEEVENTF_LEFTUP_ABSOLUTE = 0x8004;
+constexpr uint32_t KEYEVENTF_EXTENDEDKEY = 0x0001;
+constexpr uint32_t KEYEVENTF_KEYUP = 0x0002;
+constexpr uint32_t MAPVK_VK_TO_VSC = 0;
+constexpr int VK_RCONTROL = 0xA3;
+constexpr uint32_t MOD_ALT = 1;
+constexpr uint32_t MOD_CONTROL = 2;
+constexpr uint32_t MOD_SHIFT = 4;
+
+class Desktop {
+public:
+    virtual ~Desktop() = default;
+
+    // Pointer and synthesised input.
+    virtual Punkt GetCursorPos() = 0;
+    virtual void SetCursorPos(int32_t x, int32_t y) = 0;
+    virtual void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
+                             uintptr_t extra) = 0;
+    // Low byte: virtual key, high byte: shift state; -1 when no key types the character.
+    virtual int16_t VkKeyScanW(char16_t c) = 0;
+    virtual uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) = 0;
+    virtual void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) = 0;
+    // Negative (high bit set) while the key is held down.
+    virtual int16_t GetKeyState(int vk) = 0;
+
+    // Time.
+    virtual uint32_t GetTickCount() = 0;
+    virtual void SleepEx(uint32_t milliseconds, bool alertable) = 0;
+
+    // Handles every event waiting for the window's thread, then returns.
+    virtual void ProcessMessages() = 0;
+
+    // Stop hotkey. A registered combination is delivered to the hotkey handler, on the window's
+    // thread, with the identifier given here, whichever application is in front.
+    virtual uint16_t GlobalAddAtomW(const QString& text) = 0;
+    virtual bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) = 0;
+    virtual void setHotkeyHandler(std::function<void(uint32_t id)> handler) = 0;
+
+    // Runs the handler, on the window's thread, whenever another application becomes active.
+    virtual void setDeactivationHandler(std::function<void()> handler) = 0;
+
+    virtual bool SetForegroundWindow(WindowHandle window) = 0;
+
+    // The per-user (Linux) or machine-wide (Windows) application-data folder, without a trailing
+    // separator; empty when the desktop cannot name one.
+    virtual QString ApplicationDataFolder() = 0;
+
+    // Replaces the clipboard's content with the text; throws std::runtime_error on failure.
+    virtual void SetClipboardText(const QString& text) = 0;
+};
+
+// Decodes bytes as US-ASCII: 0x00-0x7F map to the same code; any other byte becomes '?', as the
+// Windows code page 20127 decoder does.
+QString DecodeUsAscii(const QByteArray& bytes);
+
+} // namespace fernwerk

@@ -1,0 +1,78 @@
+// A desktop for tests: records every call in order with its arguments, lets the test set the
+// tick counter, the pointer and held keys, and can run test actions while the program pumps
+// events (to inject a datagram or a click "during" a wait).
+#pragma once
+
+#include "platform/AtomTabelle.h"
+#include "platform/Desktop.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <deque>
+
+namespace fernwerk {
+
+class FakeDesktop : public Desktop {
+public:
+    // Calls in order, e.g. "SetCursorPos(100,200)", "mouse_event(0x8002,0,0,0,0)",
+    // "keybd_event(0x31,0x02,1,0)", "SleepEx(1,0)", "GetTickCount", "ProcessMessages".
+    QStringList aufrufe;
+    // The calls without the polling ones (GetTickCount, SleepEx, ProcessMessages).
+    QStringList aufrufeOhneWarten() const;
+
+    // Test-set state.
+    uint32_t tick = 0;
+    uint32_t tickProSleep = 1; // SleepEx advances the tick counter by this much
+    Punkt zeiger;
+    QSet<int> gedrueckteTasten;
+    QString anwendungsDaten;
+    QString zwischenablage;
+    bool zwischenablageFehler = false;
+    bool hotkeyBelegt = false;
+    bool atomeErschoepft = false;
+
+    // Runs once at the next ProcessMessages (in the order queued).
+    void beimPumpen(std::function<void()> aktion) { einmalig_.push_back(std::move(aktion)); }
+    // Runs at every ProcessMessages until cleared.
+    std::function<void()> beiJedemPumpen;
+
+    // Plays the desktop's side: the stop hotkey pressed, another application activated.
+    void hotkeyDruecken(uint32_t id);
+    void deaktivieren();
+
+    struct Registrierung {
+        WindowHandle fenster;
+        int id;
+        uint32_t modifiers;
+        uint32_t vk;
+    };
+    std::vector<Registrierung> hotkeys;
+
+    Punkt GetCursorPos() override;
+    void SetCursorPos(int32_t x, int32_t y) override;
+    void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
+                     uintptr_t extra) override;
+    int16_t VkKeyScanW(char16_t c) override;
+    uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
+    void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
+    int16_t GetKeyState(int vk) override;
+    uint32_t GetTickCount() override;
+    void SleepEx(uint32_t milliseconds, bool alertable) override;
+    void ProcessMessages() override;
+    uint16_t GlobalAddAtomW(const QString& text) override;
+    bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;
+    void setHotkeyHandler(std::function<void(uint32_t)> handler) override;
+    void setDeactivationHandler(std::function<void()> handler) override;
+    bool SetForegroundWindow(WindowHandle window) override;
+    QString ApplicationDataFolder() override;
+    void SetClipboardText(const QString& text) override;
+
+private:
+    std::deque<std::function<void()>> einmalig_;
+    std::function<void(uint32_t)> hotkeyHandler_;
+    std::function<void()> deaktivierung_;
+    AtomTabelle atome_;
+};
+
+} // namespace fernwerk

@@ -1,0 +1,13 @@
+target_sources(fernwerk_lib PRIVATE
+    platform/Desktop.h
+    platform/AtomTabelle.cpp
+    platform/AtomTabelle.h
+    platform/UsAscii.cpp
+    platform/fake/FakeDesktop.cpp
+    platform/fake/FakeDesktop.h
+)
+if(UNIX AND NOT APPLE)
+    target_sources(fernwerk_lib PRIVATE
+    )
+    target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
+endif()
