@@ -1,2 +1,4 @@
 target_sources(fernwerk_lib PRIVATE
+    editor/Schrittknoepfe.cpp
+    editor/Schrittknoepfe.h
 )

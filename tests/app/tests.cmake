@@ -1,1 +1,6 @@
-# tests of src/app
+fernwerk_add_test(window_tests SOURCES
+    app/FensterFixture.h
+    app/FensterTest.cpp
+    app/SchrittEditorTest.cpp
+    app/TabellenAnsichtTest.cpp
+)

@@ -1,0 +1,34 @@
+# Entry points. `make run` builds and starts Fernwerk; `make test` builds and runs every test.
+BUILD_TYPE ?= RelWithDebInfo
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+
+.PHONY: setup build run test fuzz bench format clean
+
+setup:
+	@scripts/setup.sh
+
+build: setup
+	@cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DFERNWERK_TESTS=OFF >/dev/null
+	@cmake --build build -j $(JOBS)
+
+run: build
+	@scripts/run.sh build/src/fernwerk
+
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
+test: setup
+	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNWERK_SANITIZE=ON >/dev/null
+	@cmake --build build-test -j $(JOBS)
+	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+fuzz: setup
+	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+bench: setup
+	@scripts/bench.sh
+
+format:
+	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+clean:
+	@rm -rf build build-test build-fuzz build-bench

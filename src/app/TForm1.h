@@ -1,0 +1,174 @@
+// The program's one window: its controls in their fixed creation order, the window's fields and
+// every handler. The handlers live in files by concern (call handling, step editing, settings,
+// startup); this header is the window as a whole.
+#pragma once
+
+#include "app/CheckBox.h"
+#include "app/HotkeyFeld.h"
+#include "app/TabellenAnsicht.h"
+#include "model/Tabelle.h"
+#include "platform/Desktop.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace fernwerk {
+
+class UdpEmpfaenger;
+
+// The controls of one automation slot.
+struct WhatsappSlot {
+    QGroupBox* gruppe = nullptr;
+    Tabelle* tabelle = nullptr;
+    TabellenAnsicht* ansicht = nullptr;
+    Spalte befehl, x, y;
+    QPushButton* click = nullptr;
+    QPushButton* paste = nullptr;
+    QPushButton* loeschen = nullptr;
+    CheckBox* aktiv = nullptr;
+    QPushButton* warten = nullptr;
+};
+
+// One entry of the window's creation order.
+struct Steuerelement {
+    enum class Art {
+        Memo,
+        Button,
+        Gruppe,
+        HotkeyFeld,
+        CheckBox,
+        Label,
+        Tabelle,
+        Spalte,
+        SpinEdit,
+        TextEdit,
+        UdpServer
+    };
+    QString name;
+    Art art;
+    QObject* objekt; // the widget, model or listener; the table for a column
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DesignBreite = 1165;
+    static constexpr int DesignHoehe = 462;
+    static inline const QColor Rot{255, 0, 0};
+    static inline const QColor Gruen{0, 128, 0};
+
+    // Builds every control with its design values; runs no handler. FormCreate is separate so
+    // that the program entry runs it after creation, before showing the window.
+    explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Startup and shutdown.
+    void FormCreate();
+    void FormCloseQuery(bool& CanClose);
+
+    // Clearing actions.
+    void Btn_ClearClick();
+    void Btn_RufnummernSperreClearClick();
+    void Tabelle_SperrlisteDblClick();
+
+    // Change handlers of the check boxes.
+    void Check_PortAktivPropertiesChange();
+
+    // Call handling.
+    void IdUDPServer1UDPRead(const QByteArray& daten);
+    bool RufnummernSperre(const QString& nummer);
+    int32_t FindeNachstesWA();
+    void Mausclick(int32_t x, int32_t y);
+    void NummerTippen(const QString& nummer);
+
+    // Step editing and the stop hotkey.
+    void Btn_TabelleWA1ClickClick(QObject* sender);
+    void Btn_TabelleWA1PasteClick(QObject* sender);
+    void Btn_TabelleWA1WartenClick(QObject* sender);
+    void Btn_TabelleWA1LoeschenClick(QObject* sender);
+    void WMHotKey(uint32_t wParam);
+    void DeactivateApp();
+    void HotkeyRegistrieren();
+
+    // Settings and tables on disk.
+    QString SpeicherPfad();
+    void EinstellungenLaden();
+    void EinstellungenSpeichern();
+
+    // Runs a user action; an error that escapes it goes to the error display.
+    void benutzerAktion(const std::function<void()>& aktion);
+    // Shows an error: a message box with the error icon, OK and the program's title.
+    // Replaceable so that tests can record instead.
+    std::function<void(const QString& text)> fehlerAnzeige;
+
+    Desktop& desktop() { return desktop_; }
+    const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
+    std::array<Tabelle*, 7> alleTabellen() const; // block list first, then slots 1 to 6
+    QString logText() const;
+
+    // Fields of the window.
+    QString VersionsNummer;
+    int32_t Hotkey_ID1 = 0;
+    int32_t AktivesWhatsapp = 0;
+    bool AufnahmeLaeuft = false;
+
+    // Controls, in creation order.
+    QPlainTextEdit* cxMemo1 = nullptr;
+    QPushButton* Btn_Clear = nullptr;
+    QGroupBox* cxGroupBox9 = nullptr;
+    std::array<HotkeyFeld*, 9> HotKey{}; // HotKey1 ... HotKey9
+    CheckBox* Check_Automatik = nullptr;
+    QLabel* cxLabel1 = nullptr;
+    QGroupBox* cxGroupBox10 = nullptr;
+    std::array<WhatsappSlot, 6> whatsapp{};
+    QSpinBox* EditSpin_WarteZeit1 = nullptr;
+    QGroupBox* cxGroupBox3 = nullptr;
+    QGroupBox* cxGroupBox4 = nullptr;
+    Tabelle* Tabelle_Sperrliste = nullptr;
+    TabellenAnsicht* Tabelle_SperrlisteAnsicht = nullptr;
+    Spalte Tabelle_SperrlisteTelefonnummer;
+    QPushButton* Btn_RufnummernSperreClear = nullptr;
+    CheckBox* Check_RufnummernSperren = nullptr;
+    QGroupBox* cxGroupBox5 = nullptr;
+    QLabel* cxLabel2 = nullptr;
+    QSpinBox* cxSpinEdit1 = nullptr;
+    CheckBox* Check_PortAktiv = nullptr;
+    CheckBox* Check_VorneAnstellen = nullptr;
+    QLineEdit* EditText_RufnummernPrafix = nullptr;
+    CheckBox* Check_DebugNachrichten = nullptr;
+    QGroupBox* cxGroupBox12 = nullptr;
+    QSpinBox* EditSpinKeyDownKeyUpDelay = nullptr;
+    QSpinBox* EditSpinKey2KeyDelay = nullptr;
+    QLabel* cxLabel3 = nullptr;
+    QLabel* cxLabel4 = nullptr;
+    UdpEmpfaenger* IdUDPServer1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void steuerelementeErstellen();
+    void slotErstellen(int n);
+    void handlerVerbinden();
+    void statusFarbeSetzen(CheckBox* box);
+    template <typename T> T* merken(T* objekt, Steuerelement::Art art);
+    void merkeSpalte(const QString& name, Tabelle* tabelle);
+
+    Desktop& desktop_;
+    std::vector<Steuerelement> reihenfolge_;
+    int aufnahmeTiefe_ = 0; // nested click recordings running
+};
+
+} // namespace fernwerk

@@ -1,0 +1,106 @@
+#include "app/TabellenAnsicht.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace fernwerk {
+
+std::function<bool(QWidget*)> TabellenAnsicht::loeschenBestaetigen = [](QWidget* parent) {
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Confirm"),
+                    QStringLiteral("Delete record(s)?"), QMessageBox::Ok | QMessageBox::Cancel,
+                    parent);
+    box.setDefaultButton(QMessageBox::Ok);
+    return box.exec() == QMessageBox::Ok;
+};
+
+TabellenAnsicht::TabellenAnsicht(Tabelle* tabelle, QWidget* parent)
+    : QTableView(parent), tabelle_(tabelle) {
+    setObjectName(tabelle->name());
+    setModel(tabelle);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
+                    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                    QAbstractItemView::AnyKeyPressed);
+    setDragEnabled(false);
+    setDragDropMode(QAbstractItemView::NoDragDrop);
+    setSortingEnabled(false); // the header clicks drive the table's own multi-key sort
+    verticalHeader()->hide();
+    verticalHeader()->setDefaultSectionSize(18);
+    QHeaderView* kopf = horizontalHeader();
+    kopf->setSectionsMovable(true);
+    kopf->setSectionsClickable(true);
+    kopf->setSectionResizeMode(QHeaderView::Interactive);
+    connect(kopf, &QHeaderView::sectionClicked, this,
+            [this](int spalte) { kopfGeklickt(spalte, QApplication::keyboardModifiers()); });
+}
+
+ZeilenHandle TabellenAnsicht::fokussierteZeile() const {
+    const QModelIndex i = currentIndex();
+    return i.isValid() ? tabelle_->zeile(i.row()) : ZeilenHandle();
+}
+
+void TabellenAnsicht::inSichtBringen(const ZeilenHandle& zeile) {
+    if (zeile.isValid())
+        scrollTo(tabelle_->index(zeile.row(), 0));
+}
+
+void TabellenAnsicht::kopfGeklickt(int spalte, Qt::KeyboardModifiers modifiers) {
+    std::vector<SortSchluessel> schluessel = tabelle_->sortierung();
+    auto it = std::find_if(schluessel.begin(), schluessel.end(),
+                           [&](const SortSchluessel& s) { return s.spalte == spalte; });
+    auto umgekehrt = [](Qt::SortOrder o) {
+        return o == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    };
+    if (modifiers & Qt::ControlModifier) {
+        if (it != schluessel.end())
+            schluessel.erase(it);
+    } else if (modifiers & Qt::ShiftModifier) {
+        if (it != schluessel.end())
+            it->richtung = umgekehrt(it->richtung);
+        else
+            schluessel.push_back({spalte, Qt::AscendingOrder});
+    } else {
+        const Qt::SortOrder richtung =
+            it != schluessel.end() ? umgekehrt(it->richtung) : Qt::AscendingOrder;
+        schluessel = {{spalte, richtung}};
+    }
+    tabelle_->setzeSortierung(std::move(schluessel));
+    sortAnzeigeAktualisieren();
+}
+
+void TabellenAnsicht::sortAnzeigeAktualisieren() {
+    const auto& schluessel = tabelle_->sortierung();
+    QHeaderView* kopf = horizontalHeader();
+    kopf->setSortIndicatorShown(!schluessel.empty());
+    if (!schluessel.empty())
+        kopf->setSortIndicator(schluessel.front().spalte, schluessel.front().richtung);
+}
+
+void TabellenAnsicht::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+        event->accept();
+        if (state() == QAbstractItemView::EditingState)
+            return;
+        const ZeilenHandle zeile = fokussierteZeile();
+        if (zeile.isValid() && loeschenBestaetigen(this))
+            tabelle_->loeschen(zeile);
+        return;
+    }
+    if (event->key() == Qt::Key_Insert) {
+        event->accept(); // the keyboard adds no rows
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void TabellenAnsicht::mouseDoubleClickEvent(QMouseEvent* event) {
+    emit doppelklick();
+    QTableView::mouseDoubleClickEvent(event);
+}
+
+} // namespace fernwerk

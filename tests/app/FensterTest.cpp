@@ -1,0 +1,255 @@
+#include "FensterFixture.h"
+
+#include "app/Tools.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+using namespace fernwerk;
+using A = Steuerelement::Art;
+
+namespace {
+
+QStringList erwarteteReihenfolge() {
+    QStringList n{"cxMemo1", "Btn_Clear", "cxGroupBox9"};
+    for (int i = 1; i <= 9; ++i)
+        n << QStringLiteral("HotKey%1").arg(i);
+    n << "Check_Automatik"
+      << "cxLabel1"
+      << "cxGroupBox10";
+    const char* gruppen[] = {"cxGroupBox11", "cxGroupBox1", "cxGroupBox2",
+                             "cxGroupBox6",  "cxGroupBox7", "cxGroupBox8"};
+    for (int s = 1; s <= 6; ++s) {
+        const QString t = QStringLiteral("Tabelle_WA%1").arg(s);
+        const QString b = QStringLiteral("Btn_TabelleWA%1").arg(s);
+        n << gruppen[s - 1] << t << t + "_Befehl" << t + "_X" << t + "_Y" << b + "Click"
+          << b + "Paste" << b + "Loeschen" << QStringLiteral("Check_WA%1Aktiv").arg(s)
+          << b + "Warten";
+    }
+    n << "EditSpin_WarteZeit1"
+      << "cxGroupBox3"
+      << "cxGroupBox4"
+      << "Tabelle_Sperrliste"
+      << "Tabelle_SperrlisteTelefonnummer"
+      << "Btn_RufnummernSperreClear"
+      << "Check_RufnummernSperren"
+      << "cxGroupBox5"
+      << "cxLabel2"
+      << "cxSpinEdit1"
+      << "Check_PortAktiv"
+      << "Check_VorneAnstellen"
+      << "EditText_RufnummernPrafix"
+      << "Check_DebugNachrichten"
+      << "cxGroupBox12"
+      << "EditSpinKeyDownKeyUpDelay"
+      << "EditSpinKey2KeyDelay"
+      << "cxLabel3"
+      << "cxLabel4";
+    return n;
+}
+
+QString beschriftung(const Steuerelement& s) {
+    if (auto* w = qobject_cast<QAbstractButton*>(s.objekt))
+        return w->text();
+    if (auto* g = qobject_cast<QGroupBox*>(s.objekt))
+        return g->title();
+    if (auto* l = qobject_cast<QLabel*>(s.objekt))
+        return l->text();
+    return {};
+}
+
+} // namespace
+
+TEST_F(FensterFixture, ControlsComeInCreationOrderWithTheirNamesKindsAndTexts) {
+    QStringList namen;
+    for (const Steuerelement& s : form->erstellungsReihenfolge()) {
+        namen << s.name;
+        if (s.art != A::Spalte) {
+            EXPECT_EQ(s.objekt->objectName(), s.name);
+        }
+    }
+    EXPECT_EQ(namen, erwarteteReihenfolge());
+
+    struct Fall {
+        const char* name;
+        A art;
+        const char* text;
+    };
+    const Fall faelle[] = {
+        {"Btn_Clear", A::Button, "Clear"},
+        {"cxGroupBox9", A::Gruppe, "cxGroupBox9"},
+        {"Check_Automatik", A::CheckBox, "Automatik"},
+        {"cxLabel1", A::Label, "Abstand Andere:"},
+        {"cxGroupBox11", A::Gruppe, " Whatsapp 1 "},
+        {"cxGroupBox8", A::Gruppe, " Whatsapp 6 "},
+        {"Btn_TabelleWA4Loeschen", A::Button, "Löschen"},
+        {"Btn_TabelleWA6Warten", A::Button, "Warten"},
+        {"Check_WA2Aktiv", A::CheckBox, "Aktiv"},
+        {"cxGroupBox4", A::Gruppe, " Rufnummern Sperre"},
+        {"Check_RufnummernSperren", A::CheckBox, "Rufnummern Sperren"},
+        {"cxGroupBox5", A::Gruppe, " UDP Port "},
+        {"cxLabel2", A::Label, "Port:"},
+        {"Check_PortAktiv", A::CheckBox, "Port Aktiv"},
+        {"Check_VorneAnstellen", A::CheckBox, "Voranstellen"},
+        {"Check_DebugNachrichten", A::CheckBox, "Debug Nachrichten"},
+        {"cxGroupBox12", A::Gruppe, " Tipp Verzögerung "},
+        {"cxLabel3", A::Label, "Key down Key up:"},
+        {"cxLabel4", A::Label, "Key > Key:"},
+        {"cxSpinEdit1", A::SpinEdit, ""},
+        {"EditText_RufnummernPrafix", A::TextEdit, ""},
+        {"Tabelle_WA3", A::Tabelle, ""},
+        {"Tabelle_WA3_X", A::Spalte, ""},
+        {"HotKey9", A::HotkeyFeld, ""},
+        {"cxMemo1", A::Memo, ""},
+    };
+    for (const Fall& f : faelle) {
+        auto it = std::find_if(form->erstellungsReihenfolge().begin(),
+                               form->erstellungsReihenfolge().end(),
+                               [&](const Steuerelement& s) { return s.name == f.name; });
+        ASSERT_NE(it, form->erstellungsReihenfolge().end()) << f.name;
+        EXPECT_EQ(it->art, f.art) << f.name;
+        EXPECT_EQ(beschriftung(*it), QString::fromUtf8(f.text)) << f.name;
+    }
+}
+
+TEST_F(FensterFixture, InitialValuesAreTheDesignValues) {
+    EXPECT_EQ(form->windowTitle(), "Fernwerk");
+    EXPECT_EQ(form->width(), TForm1::DesignBreite);
+    EXPECT_EQ(form->height(), TForm1::DesignHoehe);
+    EXPECT_EQ(form->cxSpinEdit1->value(), 8123);
+    EXPECT_EQ(form->cxSpinEdit1->text(), "8123");
+    for (QSpinBox* f :
+         {form->EditSpin_WarteZeit1, form->EditSpinKeyDownKeyUpDelay, form->EditSpinKey2KeyDelay}) {
+        EXPECT_EQ(f->value(), 0);
+        EXPECT_EQ(f->minimum(), INT32_MIN);
+        EXPECT_EQ(f->maximum(), INT32_MAX);
+    }
+    EXPECT_EQ(form->EditText_RufnummernPrafix->text(), "");
+    EXPECT_EQ(form->logText(), "");
+    for (const Steuerelement& s : form->erstellungsReihenfolge())
+        if (auto* box = qobject_cast<CheckBox*>(s.objekt)) {
+            EXPECT_FALSE(box->isChecked()) << s.name.toStdString();
+        }
+    for (Tabelle* t : form->alleTabellen())
+        EXPECT_EQ(t->anzahlZeilen(), 0);
+    EXPECT_EQ(form->HotKey[0]->wert(), 32817);
+    EXPECT_EQ(form->HotKey[7]->wert(), 32824);
+    EXPECT_EQ(form->HotKey[8]->wert(), 32857);
+    EXPECT_EQ(form->Check_Automatik->tag, 100);
+    EXPECT_TRUE(form->cxGroupBox9->isHidden());
+    EXPECT_EQ(form->VersionsNummer, "");
+    EXPECT_EQ(form->Hotkey_ID1, 0);
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_TRUE(desktop.aufrufe.isEmpty()) << "building the window calls no desktop operation";
+}
+
+TEST_F(FensterFixture, StatusColoursFollowEveryChangeOfState) {
+    std::vector<CheckBox*> status{form->Check_Automatik, form->Check_RufnummernSperren,
+                                  form->Check_PortAktiv};
+    for (auto& s : form->whatsapp)
+        status.push_back(s.aktiv);
+    for (CheckBox* box : status) {
+        EXPECT_EQ(box->statusFarbe(), QColor(255, 0, 0)) << box->objectName().toStdString();
+        box->setzeStatus(true);
+        EXPECT_EQ(box->statusFarbe(), QColor(0, 128, 0)) << box->objectName().toStdString();
+        box->setzeStatus(false);
+        EXPECT_EQ(box->statusFarbe(), QColor(255, 0, 0));
+    }
+    // A click changes the state and runs the handler as well.
+    form->show();
+    QTest::mouseClick(form->Check_Automatik, Qt::LeftButton, {},
+                      QPoint(5, form->Check_Automatik->height() / 2));
+    EXPECT_TRUE(form->Check_Automatik->isChecked());
+    EXPECT_EQ(form->Check_Automatik->statusFarbe(), QColor(0, 128, 0));
+
+    for (CheckBox* ohne : {form->Check_VorneAnstellen, form->Check_DebugNachrichten}) {
+        const QPalette vorher = ohne->palette();
+        ohne->setzeStatus(true);
+        EXPECT_FALSE(ohne->hatStatusFarbe());
+        EXPECT_EQ(ohne->palette(), vorher);
+    }
+}
+
+TEST_F(FensterFixture, ChangeHandlerRunsOnlyWhenTheStateReallyChanges) {
+    int laeufe = 0;
+    form->Check_DebugNachrichten->aenderung = [&] { ++laeufe; };
+    form->Check_DebugNachrichten->setzeStatus(false);
+    EXPECT_EQ(laeufe, 0);
+    form->Check_DebugNachrichten->setzeStatus(true);
+    form->Check_DebugNachrichten->setzeStatus(true);
+    EXPECT_EQ(laeufe, 1);
+
+    // An error of a handler reaches a program caller, and the error box on a click.
+    form->Check_Automatik->aenderung = [] { throw std::runtime_error("kaputt"); };
+    EXPECT_THROW(form->Check_Automatik->setzeStatus(true), std::runtime_error);
+    form->show();
+    QTest::mouseClick(form->Check_Automatik, Qt::LeftButton, {},
+                      QPoint(5, form->Check_Automatik->height() / 2));
+    EXPECT_EQ(fehler, QStringList{"kaputt"});
+}
+
+TEST_F(FensterFixture, ClearingActionsEmptyLogAndBlockList) {
+    LogZeile(form->cxMemo1, "eins", true);
+    for (int i = 0; i < 3; ++i)
+        ZelleSetzen(form->Tabelle_Sperrliste->anhaengen(), form->Tabelle_SperrlisteTelefonnummer,
+                    QString::number(i));
+    form->show();
+    QTest::mouseClick(form->Btn_Clear, Qt::LeftButton);
+    EXPECT_EQ(form->logText(), "");
+    LogZeile(form->cxMemo1, "neu", true);
+    EXPECT_EQ(logZeilen(), QStringList{"neu"});
+
+    QTest::mouseDClick(form->Tabelle_SperrlisteAnsicht->viewport(), Qt::LeftButton, {},
+                       QPoint(60, 150));
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0);
+    QTest::mouseDClick(form->Tabelle_SperrlisteAnsicht->viewport(), Qt::LeftButton, {},
+                       QPoint(60, 150));
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0);
+
+    ZelleSetzen(form->Tabelle_Sperrliste->anhaengen(), form->Tabelle_SperrlisteTelefonnummer, "1");
+    QTest::mouseClick(form->Btn_RufnummernSperreClear, Qt::LeftButton);
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0);
+    EXPECT_TRUE(fehler.isEmpty());
+}
+
+TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonInItsCorner) {
+    form->show();
+    form->resize(1400, 600);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(form->cxMemo1->geometry(), QRect(0, 600 - 126, 1400, 126));
+    EXPECT_EQ(form->Btn_Clear->geometry(), QRect(1400 - 44, 600 - 16, 43, 15));
+    EXPECT_EQ(form->cxGroupBox10->geometry(), QRect(0, 60, 897, 273));
+    EXPECT_EQ(form->whatsapp[3].gruppe->geometry(), QRect(450, 16, 142, 254));
+}
+
+TEST(LogZeile, StampAndFlag) {
+    struct Fall {
+        QTime zeit;
+        const char* stempel;
+    };
+    const Fall faelle[] = {{QTime(9, 5, 3, 7), "09:05:03:007"},
+                           {QTime(14, 3, 7, 45), "14:03:07:045"},
+                           {QTime(0, 0, 0, 0), "00:00:00:000"},
+                           {QTime(23, 59, 59, 999), "23:59:59:999"}};
+    for (const Fall& f : faelle)
+        EXPECT_EQ(LogStempel(f.zeit), f.stempel);
+
+    QPlainTextEdit panel;
+    LogZeile(&panel, "aus", false);
+    EXPECT_EQ(panel.toPlainText(), "");
+    LogZeile(&panel, "UDP deaktiviert", true);
+    LogZeile(&panel, "zweite", true);
+    const QStringList zeilen = panel.toPlainText().split('\n');
+    ASSERT_EQ(zeilen.size(), 2);
+    EXPECT_TRUE(QRegularExpression("^<\\d\\d:\\d\\d:\\d\\d:\\d\\d\\d>: UDP deaktiviert$")
+                    .match(zeilen[0])
+                    .hasMatch())
+        << zeilen[0].toStdString();
+    EXPECT_TRUE(zeilen[1].endsWith(">: zweite"));
+}

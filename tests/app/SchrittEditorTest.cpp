@@ -1,0 +1,182 @@
+#include "FensterFixture.h"
+
+#include "editor/Schrittknoepfe.h"
+
+#include <QPushButton>
+
+using namespace fernwerk;
+
+namespace {
+
+QObject* knopf(const QString& name) {
+    static QObject o;
+    o.setObjectName(name);
+    return &o;
+}
+
+} // namespace
+
+TEST(Schrittknoepfe, SlotComesFromTheExactButtonName) {
+    struct Fall {
+        const char* name;
+        const char* art;
+        int slot;
+    };
+    const Fall faelle[] = {
+        {"Btn_TabelleWA1Click", "Click", 1},       {"Btn_TabelleWA6Warten", "Warten", 6},
+        {"Btn_TabelleWA3Loeschen", "Loeschen", 3}, {"Btn_TabelleWA3Paste", "Click", 0},
+        {"Btn_TabelleWA7Paste", "Paste", 0},       {"btn_tabellewa1paste", "Paste", 0},
+        {"Btn_TabelleWA1Paste ", "Paste", 0},      {"", "Paste", 0},
+    };
+    for (const Fall& f : faelle)
+        EXPECT_EQ(SlotNachKnopfName(f.name, f.art), f.slot) << f.name;
+}
+
+TEST(Schrittknoepfe, HotkeyModifiersSplitTheShortcut) {
+    struct Fall {
+        uint16_t wert;
+        uint16_t taste;
+        uint32_t modifier;
+    };
+    const Fall faelle[] = {{32817, 0x31, MOD_ALT},
+                           {0x2041, 0x41, MOD_SHIFT},
+                           {0x4041, 0x41, MOD_CONTROL},
+                           {0xE05A, 0x5A, MOD_ALT | MOD_CONTROL | MOD_SHIFT},
+                           {0x1FFF, 0x1FFF, 0}};
+    for (const Fall& f : faelle) {
+        const HotkeyTaste t = HotkeyModifiers(f.wert);
+        EXPECT_EQ(t.taste, f.taste) << f.wert;
+        EXPECT_EQ(t.modifier, f.modifier) << f.wert;
+    }
+}
+
+TEST_F(FensterFixture, PasteAndWartenAppendRowsAtTheEnd) {
+    WhatsappSlot& s = form->whatsapp[1];
+    ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Click");
+    s.ansicht->setCurrentIndex(s.tabelle->index(0, 0));
+    s.paste->click();
+    s.warten->click();
+    EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"Click", "Paste", "Warten"}));
+    EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"<unset>", "<unset>", "500"}));
+    EXPECT_EQ(spalte(s.tabelle, 2), (QStringList{"<unset>", "<unset>", "<unset>"}));
+    for (int andere : {0, 2, 3, 4, 5})
+        EXPECT_EQ(form->whatsapp[andere].tabelle->anzahlZeilen(), 0);
+}
+
+TEST_F(FensterFixture, LoeschenDeletesOnlyTheFocusedRow) {
+    WhatsappSlot& s = form->whatsapp[4];
+    for (const char* b : {"a", "b", "c"})
+        ZelleSetzen(s.tabelle->anhaengen(), s.befehl, b);
+    form->Btn_TabelleWA1LoeschenClick(s.loeschen);
+    EXPECT_EQ(s.tabelle->anzahlZeilen(), 3) << "no focused row: nothing happens";
+    s.ansicht->setCurrentIndex(s.tabelle->index(1, 0));
+    form->Btn_TabelleWA1LoeschenClick(s.loeschen);
+    EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"a", "c"}));
+}
+
+TEST_F(FensterFixture, UnknownSenderNamesChangeNothing) {
+    for (const char* name : {"Btn_TabelleWA7Paste", "btn_tabellewa1paste", "Btn_TabelleWA1Click"}) {
+        form->Btn_TabelleWA1PasteClick(knopf(name == QString("Btn_TabelleWA1Click")
+                                                 ? QStringLiteral("Btn_TabelleWA1Clik")
+                                                 : QString::fromUtf8(name)));
+        form->Btn_TabelleWA1WartenClick(knopf(name));
+        form->Btn_TabelleWA1ClickClick(knopf("Btn_TabelleWA1Paste"));
+        form->Btn_TabelleWA1LoeschenClick(knopf(name));
+    }
+    for (const WhatsappSlot& s : form->whatsapp)
+        EXPECT_EQ(s.tabelle->anzahlZeilen(), 0);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+}
+
+TEST_F(FensterFixture, RecordingFollowsThePointerUntilTheStopHotkey) {
+    form->HotkeyRegistrieren();
+    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
+    ASSERT_EQ(desktop.hotkeys.size(), 1u);
+    EXPECT_EQ(desktop.hotkeys[0].modifiers, MOD_ALT);
+    EXPECT_EQ(desktop.hotkeys[0].vk, 0x31u);
+    EXPECT_EQ(desktop.hotkeys[0].id, form->Hotkey_ID1);
+
+    WhatsappSlot& s = form->whatsapp[2];
+    desktop.zeiger = {10, 20};
+    desktop.beimPumpen([&] {
+        EXPECT_TRUE(form->AufnahmeLaeuft);
+        EXPECT_EQ(ZelleText(s.tabelle->zeile(0), s.x), "10");
+        desktop.zeiger = {-640, 300};
+    });
+    desktop.beimPumpen([&] { form->WMHotKey(0xC001); }); // another identifier: ignored
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { ADD_FAILURE() << "the recording went on after the stop"; });
+    desktop.aufrufe.clear();
+    form->Btn_TabelleWA1ClickClick(s.click);
+
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(spalte(s.tabelle, 0), QStringList{"Click"});
+    EXPECT_EQ(spalte(s.tabelle, 1), QStringList{"-640"});
+    EXPECT_EQ(spalte(s.tabelle, 2), QStringList{"300"});
+    EXPECT_EQ(desktop.aufrufeOhneWarten(),
+              (QStringList{"GetCursorPos", "GetCursorPos", "GetCursorPos", "SetForegroundWindow"}));
+}
+
+TEST_F(FensterFixture, DeactivationStopsARecordingAndBringsTheWindowBackTwice) {
+    form->FormCreate();
+    form->DeactivateApp();
+    EXPECT_FALSE(desktop.aufrufe.contains("SetForegroundWindow")) << "no recording: nothing";
+    WhatsappSlot& s = form->whatsapp[0];
+    desktop.zeiger = {300, 400};
+    desktop.beimPumpen([&] { desktop.deaktivieren(); });
+    desktop.aufrufe.clear();
+    form->Btn_TabelleWA1ClickClick(s.click);
+    EXPECT_EQ(desktop.aufrufe.count("SetForegroundWindow"), 2);
+    EXPECT_EQ(spalte(s.tabelle, 1), QStringList{"300"});
+    form->WMHotKey(form->Hotkey_ID1); // the hotkey outside a recording changes nothing
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+}
+
+TEST_F(FensterFixture, NestedRecordingsAllEndWithOneStop) {
+    form->HotkeyRegistrieren();
+    WhatsappSlot& eins = form->whatsapp[0];
+    WhatsappSlot& zwei = form->whatsapp[1];
+    desktop.zeiger = {1, 1};
+    desktop.beimPumpen([&] {
+        desktop.zeiger = {50, 60}; // the pointer over slot 2's button
+        desktop.beimPumpen([&] {
+            desktop.zeiger = {70, 80};
+            desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+        });
+        form->Btn_TabelleWA1ClickClick(zwei.click);
+    });
+    form->Btn_TabelleWA1ClickClick(eins.click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(spalte(eins.tabelle, 1), QStringList{"1"})
+        << "the outer row keeps the position of its last pass";
+    EXPECT_EQ(spalte(zwei.tabelle, 1), QStringList{"70"});
+    EXPECT_EQ(spalte(zwei.tabelle, 2), QStringList{"80"});
+}
+
+TEST_F(FensterFixture, DeletingTheRecordingRowEndsThatRecording) {
+    WhatsappSlot& s = form->whatsapp[5];
+    ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Paste");
+    desktop.beimPumpen([&] {
+        s.ansicht->setCurrentIndex(s.tabelle->index(1, 0));
+        form->Btn_TabelleWA1LoeschenClick(s.loeschen);
+    });
+    desktop.beimPumpen([&] { ADD_FAILURE() << "still recording into a deleted row"; });
+    form->Btn_TabelleWA1ClickClick(s.click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(spalte(s.tabelle, 0), QStringList{"Paste"});
+    EXPECT_EQ(spalte(s.tabelle, 1), QStringList{"<unset>"});
+}
+
+TEST_F(FensterFixture, PasteWartenAndLoeschenWorkDuringARecording) {
+    form->HotkeyRegistrieren();
+    WhatsappSlot& s = form->whatsapp[0];
+    desktop.zeiger = {5, 6};
+    desktop.beimPumpen([&] {
+        s.paste->click();
+        s.warten->click();
+    });
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    form->Btn_TabelleWA1ClickClick(s.click);
+    EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"Click", "Paste", "Warten"}));
+    EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"5", "<unset>", "500"}));
+}
