@@ -162,6 +162,7 @@ private:
     void steuerelementeErstellen();
     void slotErstellen(int n);
     void handlerVerbinden();
+    void schritteAbspielen(int slot, const QString& nummer);
     void statusFarbeSetzen(CheckBox* box);
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);
     void merkeSpalte(const QString& name, Tabelle* tabelle);
