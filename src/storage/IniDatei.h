@@ -1,0 +1,97 @@
+// The settings file held in memory: loaded whole, read and changed by section and key the way the
+// Windows profile-file functions do it, and written back whole in one atomic step.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <vector>
+
+namespace fernwerk {
+
+// A settings file that exists but cannot be read, or cannot be written. what() is the German
+// message for the user, UTF-8 encoded.
+class IniFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// File format and rules:
+// - UTF-8 text; a leading UTF-8 byte order mark is accepted and written back. Lines end in LF or
+//   CRLF; a save ends every line the way the file's first line ended (CRLF for a new file or one
+//   without a line break), the last line included.
+// - "[name]" starts a section, "key=value" is a key line; a line whose first non-blank character
+//   is ';' is a comment. Section and key names match without regard to letter case; blanks around
+//   names and values do not count. Only the first section of a name and, within it, the first line
+//   of a key count; later duplicates are kept in the file but never read or changed. Key lines
+//   before the first section belong to no section.
+// - A value enclosed in a matching pair of double or single quotes is read without them, and the
+//   blanks inside the quotes stay. Texts are read up to their first 2047 characters.
+// - A write changes an existing key line in place, keeping the file's spelling of the key and
+//   replacing everything after its '='. A new key goes right after the last key line of its
+//   section (after the header or the section's last comment when it has none), so trailing blank
+//   lines and comments that introduce the next section stay where they are. A new section goes to
+//   the end of the file, after a blank line. Every other line keeps its bytes.
+// - A written text ends at its first line break or zero character, so a value can never start a
+//   line of its own. A text that the read rules would change (blanks at either end, or enclosed in
+//   a pair of quotes) is written inside double quotes, so it reads back exactly.
+// - Section and key names given to a write must be non-empty, without blanks at either end, line
+//   breaks or zero characters; a section name without ']', a key without '=' and not starting
+//   with '[' or ';'. Anything else throws std::invalid_argument.
+class IniDatei {
+public:
+    // Reads the file. A missing file gives an empty settings file for that path; a file that
+    // exists but cannot be read (a folder of that name included) throws IniFehler
+    // "Aus %s kann nicht gelesen werden".
+    static IniDatei laden(const QString& pfad);
+
+    const QString& pfad() const { return pfad_; }
+
+    // The stored text, cut to 2047 characters; the default when the key is absent.
+    QString liesText(const QString& abschnitt, const QString& schluessel,
+                     const QString& vorgabe = QString()) const;
+    // The stored value by the integer rule (IniGanzzahl); the default when the key is absent or
+    // its value is no such number.
+    int32_t liesGanzzahl(const QString& abschnitt, const QString& schluessel,
+                         int32_t vorgabe) const;
+    // The integer rule with 1 or 0 as default; any value other than 0 is on.
+    bool liesBool(const QString& abschnitt, const QString& schluessel, bool vorgabe) const;
+
+    void schreibeText(const QString& abschnitt, const QString& schluessel, const QString& wert);
+    // Signed decimal, '-' in front of a negative value.
+    void schreibeGanzzahl(const QString& abschnitt, const QString& schluessel, int32_t wert);
+    // "1" for on, "0" for off.
+    void schreibeBool(const QString& abschnitt, const QString& schluessel, bool wert);
+
+    // Writes the whole file through a temporary file that replaces it only once it is complete:
+    // when the save fails, the previous file stays as it was. Throws IniFehler
+    // "In %s kann nicht geschrieben werden" with the full path of the file.
+    void speichern() const;
+
+private:
+    enum class Art { Leer, Kommentar, Abschnitt, Schluessel, Sonstige };
+    struct Zeile {
+        QByteArray roh; // the line's bytes without its line ending
+        Art art = Art::Leer;
+        QString name; // the section's or key's name, blanks removed
+    };
+
+    static Zeile zerlege(QByteArray roh);
+    void einlesen(QByteArray daten);
+    std::optional<size_t> abschnittIndex(const QString& abschnitt) const;
+    size_t abschnittEnde(size_t kopf) const;
+    std::optional<size_t> schluesselIndex(const QString& abschnitt,
+                                          const QString& schluessel) const;
+    std::optional<QString> liesWert(const QString& abschnitt, const QString& schluessel) const;
+    void schreibeWert(const QString& abschnitt, const QString& schluessel, const QByteArray& wert);
+
+    QString pfad_;
+    bool bom_ = false;
+    QByteArray zeilenEnde_ = "\r\n";
+    std::vector<Zeile> zeilen_;
+};
+
+} // namespace fernwerk
