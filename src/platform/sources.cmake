@@ -8,6 +8,10 @@ target_sources(fernwerk_lib PRIVATE
 )
 if(UNIX AND NOT APPLE)
     target_sources(fernwerk_lib PRIVATE
+        platform/x11/X11Desktop.cpp
+        platform/x11/X11Desktop.h
+        platform/x11/XConnection.cpp
+        platform/x11/XConnection.h
     )
     target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
 endif()

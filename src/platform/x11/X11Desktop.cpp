@@ -1,0 +1,231 @@
+#include "platform/x11/X11Desktop.h"
+
+#include "platform/x11/XConnection.h"
+
+#include <QAbstractEventDispatcher>
+#include <QClipboard>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QSocketNotifier>
+
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+namespace fernwerk {
+
+namespace {
+
+// Modifier keys as GetKeyState knows them (VK_SHIFT, VK_CONTROL, VK_MENU and their sides).
+const std::map<int, std::vector<const char*>> ModifierKeysyms = {
+    {0x10, {"Shift_L", "Shift_R"}},
+    {0x11, {"Control_L", "Control_R"}},
+    {0x12, {"Alt_L", "Alt_R"}},
+    {0xA0, {"Shift_L"}},
+    {0xA1, {"Shift_R"}},
+    {0xA2, {"Control_L"}},
+    {0xA3, {"Control_R"}},
+    {0xA4, {"Alt_L"}},
+    {0xA5, {"Alt_R"}},
+};
+
+bool isDigitKey(int vk) {
+    return vk >= '0' && vk <= '9';
+}
+bool isLetterKey(int vk) {
+    return vk >= 'A' && vk <= 'Z';
+}
+
+} // namespace
+
+X11Desktop::X11Desktop() : x_(std::make_unique<x11::XConnection>()) {
+    // Grabbed keys arrive on the backend's own connection. Events already read into Xlib's
+    // queue by a round trip no longer signal the socket, so they are taken before Qt blocks.
+    notifier_ = std::make_unique<QSocketNotifier>(x_->fd(), QSocketNotifier::Read);
+    QObject::connect(notifier_.get(), &QSocketNotifier::activated, &context_,
+                     [this] { takeEvents(); });
+    if (auto* dispatcher = QAbstractEventDispatcher::instance())
+        QObject::connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, &context_, [this] {
+            if (x_->hasQueuedEvents())
+                QMetaObject::invokeMethod(
+                    &context_, [this] { takeEvents(); }, Qt::QueuedConnection);
+        });
+}
+
+X11Desktop::~X11Desktop() = default;
+
+bool X11Desktop::displayAvailable(QString* why) {
+    std::string reason;
+    const bool ok = x11::XConnection::canOpen(&reason);
+    if (why)
+        *why = QString::fromStdString(reason);
+    return ok;
+}
+
+// The ids are gathered first: a handler may pump events or register hotkeys itself.
+void X11Desktop::takeEvents() {
+    std::vector<uint32_t> ids;
+    for (const auto& press : x_->takeKeyPresses())
+        for (const Hotkey& h : hotkeys_)
+            if (h.keycode == press.keycode && h.modifiers == press.modifiers)
+                ids.push_back(static_cast<uint32_t>(h.id));
+    for (uint32_t id : ids)
+        if (hotkeyHandler_)
+            hotkeyHandler_(id);
+}
+
+Punkt X11Desktop::GetCursorPos() {
+    Punkt p;
+    x_->pointer(p.x, p.y);
+    return p;
+}
+
+void X11Desktop::SetCursorPos(int32_t x, int32_t y) {
+    x_->movePointer(x, y);
+}
+
+void X11Desktop::mouse_event(uint32_t flags, int32_t, int32_t, uint32_t, uintptr_t) {
+    if (flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE || flags == MOUSEEVENTF_LEFTUP_ABSOLUTE)
+        x_->button1(flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE);
+}
+
+// Digits and letters keep their Windows virtual keys; any other key gets one handed out from the
+// codes Windows leaves to OEM keys, for the life of the backend.
+uint8_t X11Desktop::virtualKeyOf(char16_t c, unsigned keycode) {
+    const int upper = (c >= u'a' && c <= u'z') ? c - 0x20 : c;
+    const int natural = isDigitKey(upper) || isLetterKey(upper) ? upper : 0;
+    if (natural && keycodeOf(static_cast<uint8_t>(natural)) == keycode)
+        return static_cast<uint8_t>(natural);
+    for (const auto& [vk, kc] : tableKeys_)
+        if (kc == keycode)
+            return vk;
+    for (int vk = 0x88; vk < 0xFF; ++vk)
+        if (!ModifierKeysyms.count(vk) && !tableKeys_.count(static_cast<uint8_t>(vk))) {
+            tableKeys_[static_cast<uint8_t>(vk)] = keycode;
+            return static_cast<uint8_t>(vk);
+        }
+    return 0;
+}
+
+unsigned X11Desktop::keycodeOf(uint8_t vk) {
+    if (isDigitKey(vk))
+        return x_->keyForCharacter(vk).keycode;
+    if (isLetterKey(vk))
+        return x_->keyForCharacter(vk + 0x20).keycode;
+    const auto it = tableKeys_.find(vk);
+    return it == tableKeys_.end() ? 0 : it->second;
+}
+
+int16_t X11Desktop::VkKeyScanW(char16_t c) {
+    const x11::KeyLookup key = x_->keyForCharacter(c);
+    const uint8_t vk = key.keycode ? virtualKeyOf(c, key.keycode) : 0;
+    if (!vk)
+        return -1;
+    return static_cast<int16_t>(vk | (key.shifted ? 0x100 : 0));
+}
+
+// The scan code is the keycode less 8, which is the kernel's (evdev) code of the key.
+uint32_t X11Desktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
+    if (mapType != MAPVK_VK_TO_VSC || code > 0xFFFF)
+        return 0;
+    const unsigned keycode = keycodeOf(static_cast<uint8_t>(code));
+    return keycode > 8 ? keycode - 8 : 0;
+}
+
+void X11Desktop::keybd_event(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
+    if (const unsigned keycode = keycodeOf(vk))
+        x_->key(keycode, !(flags & KEYEVENTF_KEYUP));
+}
+
+int16_t X11Desktop::GetKeyState(int vk) {
+    bool down = false;
+    if (const auto it = ModifierKeysyms.find(vk); it != ModifierKeysyms.end())
+        down = x_->keysymDown(it->second);
+    else if (vk > 0 && vk < 0xFF)
+        if (const unsigned keycode = keycodeOf(static_cast<uint8_t>(vk)))
+            down = x_->keyDown(keycode);
+    return down ? static_cast<int16_t>(0x8000) : 0;
+}
+
+uint32_t X11Desktop::GetTickCount() {
+    using namespace std::chrono;
+    return static_cast<uint32_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+void X11Desktop::SleepEx(uint32_t milliseconds, bool) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+void X11Desktop::ProcessMessages() {
+    takeEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+uint16_t X11Desktop::GlobalAddAtomW(const QString& text) {
+    return atoms_.hinzufuegen(text);
+}
+
+// The grab is on the root window: X has no per-window hotkeys, and the combination must reach
+// the program whichever application is in front.
+bool X11Desktop::RegisterHotKey(WindowHandle, int id, uint32_t modifiers, uint32_t vk) {
+    const unsigned keycode = vk <= 0xFF ? keycodeOf(static_cast<uint8_t>(vk)) : 0;
+    const uint32_t mods = modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT);
+    if (!keycode)
+        return false;
+    for (const Hotkey& h : hotkeys_)
+        if (h.keycode == keycode && h.modifiers == mods)
+            return false; // already registered, as the desktop refuses a second registration
+    if (!x_->grabKey(keycode, mods))
+        return false;
+    hotkeys_.push_back({keycode, mods, id});
+    QMetaObject::invokeMethod(
+        &context_, [this] { takeEvents(); }, Qt::QueuedConnection);
+    return true;
+}
+
+void X11Desktop::setHotkeyHandler(std::function<void(uint32_t)> handler) {
+    hotkeyHandler_ = std::move(handler);
+}
+
+void X11Desktop::setDeactivationHandler(std::function<void()> handler) {
+    const bool connected = static_cast<bool>(deactivationHandler_);
+    deactivationHandler_ = std::move(handler);
+    if (connected || !qGuiApp)
+        return;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &context_,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationInactive && deactivationHandler_)
+                             deactivationHandler_();
+                     });
+}
+
+// Qt's own activation request may be refused by the window manager's focus-stealing
+// prevention; a pager's request is not.
+bool X11Desktop::SetForegroundWindow(WindowHandle window) {
+    return window != 0 && x_->activate(window);
+}
+
+QString X11Desktop::ApplicationDataFolder() {
+    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    if (QDir::isAbsolutePath(dataHome))
+        return QDir::cleanPath(dataHome);
+    const QString home = qEnvironmentVariable("HOME");
+    if (QDir::isAbsolutePath(home))
+        return QDir::cleanPath(home + QStringLiteral("/.local/share"));
+    return {};
+}
+
+void X11Desktop::SetClipboardText(const QString& text) {
+    QClipboard* clipboard = qobject_cast<QGuiApplication*>(QCoreApplication::instance())
+                                ? QGuiApplication::clipboard()
+                                : nullptr;
+    if (!clipboard)
+        throw std::runtime_error("Die Zwischenablage ist nicht verfügbar.");
+    clipboard->setText(text, QClipboard::Clipboard);
+    if (clipboard->text(QClipboard::Clipboard) != text)
+        throw std::runtime_error("Die Zwischenablage konnte nicht beschrieben werden.");
+}
+
+} // namespace fernwerk

@@ -1,0 +1,267 @@
+#include "platform/x11/XConnection.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+#include <thread>
+
+namespace fernwerk::x11 {
+
+namespace {
+
+// Xlib's error handler is process-wide and its default one exits. While a trap is set, errors of
+// its display are recorded instead; errors of other displays go on to the previous handler.
+class ErrorTrap {
+public:
+    explicit ErrorTrap(Display* d) {
+        XSync(d, False);
+        display_ = d;
+        code_ = 0;
+        previous_ = XSetErrorHandler(&handler);
+    }
+    ~ErrorTrap() {
+        if (display_)
+            finish();
+    }
+    // Waits until the server has handled every request so far; returns the first error code.
+    int finish() {
+        XSync(display_, False);
+        XSetErrorHandler(previous_);
+        display_ = nullptr;
+        return code_;
+    }
+
+private:
+    static int handler(Display* d, XErrorEvent* e) {
+        if (d != display_)
+            return previous_ ? previous_(d, e) : 0;
+        if (code_ == 0)
+            code_ = e->error_code;
+        return 0;
+    }
+    static inline Display* display_ = nullptr;
+    static inline int code_ = 0;
+    static inline XErrorHandler previous_ = nullptr;
+};
+
+// The character a keysym types, 0 for keys that type none.
+char32_t characterOf(KeySym s) {
+    if ((s >= 0x20 && s <= 0x7E) || (s >= 0xA0 && s <= 0xFF))
+        return static_cast<char32_t>(s);
+    if ((s & 0xFF000000) == 0x01000000)
+        return static_cast<char32_t>(s & 0x00FFFFFF);
+    if (s >= XK_KP_0 && s <= XK_KP_9)
+        return static_cast<char32_t>(U'0' + (s - XK_KP_0));
+    switch (s) {
+    case XK_KP_Space:
+        return U' ';
+    case XK_KP_Equal:
+        return U'=';
+    case XK_KP_Multiply:
+        return U'*';
+    case XK_KP_Add:
+        return U'+';
+    case XK_KP_Separator:
+        return U',';
+    case XK_KP_Subtract:
+        return U'-';
+    case XK_KP_Decimal:
+        return U'.';
+    case XK_KP_Divide:
+        return U'/';
+    default:
+        return 0;
+    }
+}
+
+std::string displayName() {
+    const char* name = std::getenv("DISPLAY");
+    return name ? name : "";
+}
+
+constexpr unsigned LockVariants[] = {0, Mod2Mask, LockMask, Mod2Mask | LockMask};
+
+} // namespace
+
+XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {
+    if (!display_)
+        throw std::runtime_error("cannot open X display \"" + displayName() + "\"");
+    int event, error, major, minor;
+    if (!XTestQueryExtension(display_, &event, &error, &major, &minor)) {
+        XCloseDisplay(display_);
+        throw std::runtime_error("X display \"" + displayName() + "\" has no XTest extension");
+    }
+}
+
+XConnection::~XConnection() {
+    XCloseDisplay(display_);
+}
+
+bool XConnection::canOpen(std::string* why) {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        if (why)
+            *why = displayName().empty() ? "DISPLAY is not set"
+                                         : "cannot open X display \"" + displayName() + "\"";
+        return false;
+    }
+    XCloseDisplay(d);
+    return true;
+}
+
+int XConnection::fd() const {
+    return ConnectionNumber(display_);
+}
+
+bool XConnection::hasQueuedEvents() const {
+    return XQLength(display_) > 0;
+}
+
+std::vector<KeyPressEvent> XConnection::takeKeyPresses() {
+    std::vector<KeyPressEvent> presses;
+    while (XPending(display_) > 0) {
+        XEvent e;
+        XNextEvent(display_, &e);
+        if (e.type == MappingNotify) {
+            XRefreshKeyboardMapping(&e.xmapping);
+            keysyms_.clear();
+        } else if (e.type == KeyPress) {
+            const unsigned s = e.xkey.state;
+            presses.push_back({e.xkey.keycode, ((s & Mod1Mask) ? ModAlt : 0) |
+                                                   ((s & ControlMask) ? ModControl : 0) |
+                                                   ((s & ShiftMask) ? ModShift : 0) |
+                                                   ((s & Mod4Mask) ? ModSuper : 0)});
+        }
+    }
+    return presses;
+}
+
+void XConnection::pointer(int32_t& x, int32_t& y) {
+    Window root, child;
+    int rootX = 0, rootY = 0, winX, winY;
+    unsigned mask;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
+                  &winY, &mask);
+    x = rootX;
+    y = rootY;
+}
+
+void XConnection::movePointer(int32_t x, int32_t y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XFlush(display_);
+}
+
+// A window manager's click-to-focus grab freezes the pointer at the press until it has handled
+// the click; a move queued behind a frozen release would be applied first and the release would
+// land where the pointer went next. So return only once the server has delivered the button
+// change, which its button state shows.
+void XConnection::button1(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+    XFlush(display_);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (button1Down() != down && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+bool XConnection::button1Down() {
+    Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
+                  &winY, &mask);
+    return mask & Button1Mask;
+}
+
+void XConnection::key(unsigned keycode, bool down) {
+    XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+    XFlush(display_);
+}
+
+const std::vector<unsigned long>& XConnection::keymap() {
+    if (keysyms_.empty()) {
+        XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);
+        KeySym* syms = XGetKeyboardMapping(display_, static_cast<KeyCode>(minKeycode_),
+                                           maxKeycode_ - minKeycode_ + 1, &keysymsPerKeycode_);
+        if (syms) {
+            keysyms_.assign(syms, syms + (maxKeycode_ - minKeycode_ + 1) * keysymsPerKeycode_);
+            XFree(syms);
+        }
+    }
+    return keysyms_;
+}
+
+// A key whose unshifted symbol types the character wins (the keypad's '+' before Shift+'='), as
+// no Shift is ever pressed for the caller; otherwise any key carrying it at another level.
+KeyLookup XConnection::keyForCharacter(char32_t c) {
+    const auto& syms = keymap();
+    const int per = keysymsPerKeycode_;
+    if (c == 0 || per == 0)
+        return {};
+    for (int level = 0; level < per; ++level)
+        for (int kc = minKeycode_; kc <= maxKeycode_; ++kc) {
+            if (characterOf(syms[(kc - minKeycode_) * per + level]) == c)
+                return {static_cast<unsigned>(kc), level > 0};
+        }
+    return {};
+}
+
+bool XConnection::keyDown(unsigned keycode) {
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    return keycode < 256 && (keys[keycode / 8] & (1 << (keycode % 8)));
+}
+
+bool XConnection::keysymDown(const std::vector<const char*>& names) {
+    const auto& syms = keymap();
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    for (const char* name : names) {
+        const KeySym wanted = XStringToKeysym(name);
+        for (int kc = minKeycode_; wanted != NoSymbol && kc <= maxKeycode_ && kc < 256; ++kc)
+            for (int level = 0; level < keysymsPerKeycode_; ++level)
+                if (syms[(kc - minKeycode_) * keysymsPerKeycode_ + level] == wanted &&
+                    (keys[kc / 8] & (1 << (kc % 8))))
+                    return true;
+    }
+    return false;
+}
+
+bool XConnection::grabKey(unsigned keycode, uint32_t modifiers) {
+    const unsigned mask =
+        ((modifiers & ModAlt) ? Mod1Mask : 0) | ((modifiers & ModControl) ? ControlMask : 0) |
+        ((modifiers & ModShift) ? ShiftMask : 0) | ((modifiers & ModSuper) ? Mod4Mask : 0);
+    const Window root = DefaultRootWindow(display_);
+    ErrorTrap trap(display_);
+    for (unsigned lock : LockVariants)
+        XGrabKey(display_, static_cast<int>(keycode), mask | lock, root, False, GrabModeAsync,
+                 GrabModeAsync);
+    if (trap.finish() == 0)
+        return true;
+    ErrorTrap cleanup(display_);
+    for (unsigned lock : LockVariants)
+        XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root);
+    cleanup.finish();
+    return false;
+}
+
+bool XConnection::activate(uint64_t window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2; // request from a pager: the user asked for it
+    e.xclient.data.l[1] = CurrentTime;
+    ErrorTrap trap(display_);
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XRaiseWindow(display_, window);
+    return trap.finish() == 0;
+}
+
+} // namespace fernwerk::x11

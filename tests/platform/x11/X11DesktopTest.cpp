@@ -1,0 +1,97 @@
+// The X11 backend's plain parts: display check, tick counter, atoms, storage folder.
+#include "platform/x11/X11Desktop.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace fernwerk;
+
+namespace {
+
+// Sets (or with nothing, removes) an environment variable for the life of the object.
+class Umgebung {
+public:
+    Umgebung(const char* name, std::optional<QByteArray> value)
+        : name_(name),
+          old_(qEnvironmentVariableIsSet(name) ? std::optional<QByteArray>(qgetenv(name))
+                                               : std::nullopt) {
+        set(value);
+    }
+    ~Umgebung() { set(old_); }
+
+private:
+    void set(const std::optional<QByteArray>& v) { v ? qputenv(name_, *v) : qunsetenv(name_); }
+    const char* name_;
+    std::optional<QByteArray> old_;
+};
+
+uint64_t steadyMs() {
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+} // namespace
+
+TEST(X11Desktop, TellsWhetherADisplayCanBeOpened) {
+    QString why;
+    EXPECT_TRUE(X11Desktop::displayAvailable(&why)) << why.toStdString();
+    {
+        Umgebung display("DISPLAY", QByteArray(":4711"));
+        EXPECT_FALSE(X11Desktop::displayAvailable(&why));
+        EXPECT_TRUE(why.contains(":4711")) << why.toStdString();
+        EXPECT_THROW(X11Desktop(), std::runtime_error);
+    }
+    Umgebung display("DISPLAY", std::nullopt);
+    EXPECT_FALSE(X11Desktop::displayAvailable(&why));
+    EXPECT_EQ(why.toStdString(), "DISPLAY is not set");
+}
+
+// Milliseconds of the monotonic clock, cut to 32 bits so that it wraps to 0 like the desktop's.
+TEST(X11Desktop, TickCountIsTheMonotonicClockModulo2To32) {
+    X11Desktop desktop;
+    const uint64_t before = steadyMs();
+    const uint32_t tick = desktop.GetTickCount();
+    const uint64_t after = steadyMs();
+    EXPECT_LE(static_cast<uint32_t>(tick - static_cast<uint32_t>(before)),
+              static_cast<uint32_t>(after - before));
+
+    const uint32_t start = desktop.GetTickCount();
+    desktop.SleepEx(20, false);
+    EXPECT_GE(static_cast<uint32_t>(desktop.GetTickCount() - start), 20u);
+}
+
+TEST(X11Desktop, AtomsAreTheSameForTheSameTextFrom0xC000) {
+    X11Desktop desktop;
+    const uint16_t atom = desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_1"));
+    EXPECT_GE(atom, 0xC000);
+    EXPECT_EQ(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_1")), atom);
+    EXPECT_NE(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_2")), atom);
+    EXPECT_GE(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_2")), 0xC000);
+}
+
+TEST(X11Desktop, DataFolderFollowsXdgDataHomeElseHome) {
+    X11Desktop desktop;
+    const struct {
+        std::optional<QByteArray> dataHome, home;
+        std::string folder;
+    } cases[] = {
+        {"/tmp/daten/", "/home/anna", "/tmp/daten"},
+        {"relativ/daten", "/home/anna", "/home/anna/.local/share"},
+        {"", "/home/anna/", "/home/anna/.local/share"},
+        {std::nullopt, "/home/anna", "/home/anna/.local/share"},
+        {std::nullopt, "anna", ""},
+        {std::nullopt, std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        Umgebung dataHome("XDG_DATA_HOME", c.dataHome);
+        Umgebung home("HOME", c.home);
+        EXPECT_EQ(desktop.ApplicationDataFolder().toStdString(), c.folder)
+            << c.dataHome.value_or("(unset)").toStdString() << " "
+            << c.home.value_or("(unset)").toStdString();
+    }
+}

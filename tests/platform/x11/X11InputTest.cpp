@@ -1,0 +1,148 @@
+// Synthesised clicks and keys of the X11 backend, as received by another application.
+#include "platform/x11/X11Desktop.h"
+#include "support/TargetApp.h"
+#include "support/XTestClient.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace fernwerk {
+void PrintTo(const Punkt& p, std::ostream* os) {
+    *os << "(" << p.x << "," << p.y << ")";
+}
+} // namespace fernwerk
+
+using namespace fernwerk;
+
+namespace {
+
+auto startsWith(const QString& prefix) {
+    return [prefix](const QString& line) { return line.startsWith(prefix); };
+}
+
+std::string text(const std::optional<QString>& line) {
+    return line ? line->toStdString() : "(nothing)";
+}
+
+// Types the text key by key as the program does: the key's bare virtual key, no Shift.
+void tippen(Desktop& desktop, const std::u16string& text) {
+    for (char16_t c : text) {
+        const int16_t vk = desktop.VkKeyScanW(c);
+        const uint32_t scan = desktop.MapVirtualKeyW(static_cast<uint32_t>(int32_t{vk}), 0);
+        const auto vkByte = static_cast<uint8_t>(vk & 0xFF);
+        const auto scanByte = static_cast<uint8_t>(scan & 0xFF);
+        desktop.keybd_event(vkByte, scanByte, KEYEVENTF_EXTENDEDKEY, 0);
+        desktop.keybd_event(vkByte, scanByte, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    }
+}
+
+} // namespace
+
+TEST(X11Input, LeftClickArrivesAtThePointAndThePointerGoesBack) {
+    XTestClient x;
+    X11Desktop desktop;
+    TargetApp target;
+    ASSERT_EQ(target.start(x).toStdString(), "");
+    const XTestClient::Rect a = x.area(target.window());
+    const Punkt points[] = {
+        {a.x + a.width / 2, a.y + a.height / 2},
+        {a.x + 2, a.y + 2},
+        {a.x + a.width - 3, a.y + a.height - 3},
+    };
+    for (const Punkt& p : points) {
+        x.movePointer(7, 9);
+        const Punkt start = desktop.GetCursorPos();
+        EXPECT_EQ(start, (Punkt{7, 9}));
+
+        desktop.SetCursorPos(p.x, p.y);
+        EXPECT_EQ(desktop.GetCursorPos(), p);
+        desktop.mouse_event(MOUSEEVENTF_LEFTDOWN_ABSOLUTE, 0, 0, 0, 0);
+        desktop.SetCursorPos(p.x, p.y);
+        desktop.mouse_event(MOUSEEVENTF_LEFTUP_ABSOLUTE, 0, 0, 0, 0);
+        desktop.SetCursorPos(start.x, start.y);
+
+        const std::string at = " " + std::to_string(p.x) + " " + std::to_string(p.y);
+        EXPECT_EQ(text(target.next(startsWith("press "))), "press" + at);
+        EXPECT_EQ(text(target.next(startsWith("release "))), "release" + at);
+        EXPECT_EQ(desktop.GetCursorPos(), start);
+        EXPECT_EQ(x.pointer(), std::make_pair(7, 9));
+    }
+}
+
+// Scan codes are the kernel's key codes, which match the Windows ones for these keys.
+TEST(X11Input, CharactersMapToTheirUnshiftedKeysOnTheUsLayout) {
+    X11Desktop desktop;
+    const struct {
+        char16_t c;
+        int shift;
+        uint32_t scan;
+    } cases[] = {
+        {u'1', 0, 2}, {u'0', 0, 11}, {u'a', 0, 30}, {u'A', 1, 30}, {u'+', 0, 78}, {u'=', 0, 13},
+    };
+    for (const auto& c : cases) {
+        const int16_t vk = desktop.VkKeyScanW(c.c);
+        EXPECT_EQ(vk >> 8, c.shift) << char(c.c);
+        EXPECT_EQ(desktop.MapVirtualKeyW(static_cast<uint32_t>(vk), MAPVK_VK_TO_VSC), c.scan)
+            << char(c.c);
+        EXPECT_EQ(desktop.VkKeyScanW(c.c), vk) << "same key every time: " << char(c.c);
+    }
+    EXPECT_EQ(desktop.VkKeyScanW(u'1'), 0x31);
+    EXPECT_EQ(desktop.VkKeyScanW(u'a'), 0x41);
+    EXPECT_NE(desktop.VkKeyScanW(u'+') & 0xFF, desktop.VkKeyScanW(u'=') & 0xFF);
+
+    EXPECT_EQ(desktop.VkKeyScanW(u'ж'), -1);
+    EXPECT_EQ(desktop.MapVirtualKeyW(0xFFFFFFFF, MAPVK_VK_TO_VSC), 0u);
+    EXPECT_EQ(desktop.MapVirtualKeyW(0x31, 1), 0u);
+}
+
+TEST(X11Input, KeysOfATextArriveAsThatTextWithoutShift) {
+    XTestClient x;
+    X11Desktop desktop;
+    TargetApp target;
+    ASSERT_EQ(target.start(x).toStdString(), "");
+    const struct {
+        std::u16string keys;
+        std::string typed;
+    } cases[] = {
+        {u"0301234", "0301234"},
+        {u"+49", "+49"},
+        {u"A1", "a1"}, // Shift is never pressed
+        {u"ж2", "2"},  // no key: nothing is sent
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(target.clear());
+        tippen(desktop, c.keys);
+        const auto line = target.next([&](const QString& l) {
+            return l.startsWith("text ") && l.size() >= 5 + qsizetype(c.typed.size());
+        });
+        EXPECT_EQ(text(line), "text " + c.typed) << target.reports().toStdString();
+    }
+}
+
+TEST(X11Input, KeyStateIsDownOnlyWhileTheKeyIsHeld) {
+    XTestClient x;
+    X11Desktop desktop;
+    const int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_LSHIFT = 0xA0,
+              VK_LCONTROL = 0xA2, VK_LMENU = 0xA4;
+    const int all[] = {VK_RCONTROL, VK_LCONTROL, VK_CONTROL, VK_SHIFT,
+                       VK_LSHIFT,   VK_MENU,     VK_LMENU};
+    const struct {
+        const char* key;
+        std::vector<int> down;
+    } cases[] = {
+        {"Control_R", {VK_RCONTROL, VK_CONTROL}},
+        {"Control_L", {VK_LCONTROL, VK_CONTROL}},
+        {"Shift_L", {VK_SHIFT, VK_LSHIFT}},
+        {"Alt_L", {VK_MENU, VK_LMENU}},
+    };
+    for (const auto& c : cases) {
+        x.press(c.key);
+        for (int vk : all)
+            EXPECT_EQ(desktop.GetKeyState(vk) < 0, std::ranges::count(c.down, vk) == 1)
+                << c.key << " held, vk " << vk;
+        x.release(c.key);
+        for (int vk : all)
+            EXPECT_GE(desktop.GetKeyState(vk), 0) << c.key << " released, vk " << vk;
+    }
+}

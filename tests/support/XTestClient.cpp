@@ -1,0 +1,169 @@
+#include "XTestClient.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+Window windowProperty(Display* d, Window w, const char* name) {
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    Window result = 0;
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 1, False, XA_WINDOW, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && count == 1 && format == 32)
+        result = *reinterpret_cast<Window*>(data);
+    if (data)
+        XFree(data);
+    return result;
+}
+
+int sentinelHandler(Display*, XErrorEvent*) {
+    return 0;
+}
+
+} // namespace
+
+XTestClient::XTestClient() : display_(XOpenDisplay(nullptr)) {
+    if (!display_)
+        throw std::runtime_error("XTestClient: cannot open the display");
+}
+
+XTestClient::~XTestClient() {
+    while (!held_.empty())
+        fakeKey(held_.back(), false);
+    for (const auto& lock : std::vector<std::string>(locksTurnedOn_))
+        setLock(lock, false);
+    XCloseDisplay(display_);
+}
+
+unsigned XTestClient::keycode(const std::string& keysym) {
+    const KeySym sym = XStringToKeysym(keysym.c_str());
+    const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);
+    if (!code)
+        throw std::runtime_error("no key for keysym " + keysym);
+    return code;
+}
+
+void XTestClient::fakeKey(unsigned code, bool down) {
+    XTestFakeKeyEvent(display_, code, down ? True : False, CurrentTime);
+    XSync(display_, False);
+    std::erase(held_, code);
+    if (down)
+        held_.push_back(code);
+}
+
+void XTestClient::press(const std::string& keysym) {
+    fakeKey(keycode(keysym), true);
+}
+
+void XTestClient::release(const std::string& keysym) {
+    fakeKey(keycode(keysym), false);
+}
+
+void XTestClient::chord(const std::vector<std::string>& keysyms) {
+    for (const auto& k : keysyms)
+        press(k);
+    for (auto k = keysyms.rbegin(); k != keysyms.rend(); ++k)
+        release(*k);
+}
+
+bool XTestClient::lockOn(const std::string& keysym) {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return mask & (keysym == "Caps_Lock" ? LockMask : Mod2Mask);
+}
+
+void XTestClient::setLock(const std::string& keysym, bool on) {
+    if (lockOn(keysym) == on)
+        return;
+    chord({keysym});
+    std::erase(locksTurnedOn_, keysym);
+    if (on)
+        locksTurnedOn_.push_back(keysym);
+}
+
+void XTestClient::movePointer(int x, int y) {
+    XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
+    XSync(display_, False);
+}
+
+std::pair<int, int> XTestClient::pointer() {
+    Window root, child;
+    int x = 0, y = 0, wx, wy;
+    unsigned mask;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &x, &y, &wx, &wy, &mask);
+    return {x, y};
+}
+
+unsigned long XTestClient::activeWindow() {
+    return windowProperty(display_, DefaultRootWindow(display_), "_NET_ACTIVE_WINDOW");
+}
+
+bool XTestClient::managed(unsigned long window) {
+    const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    Atom type;
+    int format;
+    unsigned long count, after;
+    unsigned char* data = nullptr;
+    const bool normal = XGetWindowProperty(display_, window, wmState, 0, 2, False, wmState, &type,
+                                           &format, &count, &after, &data) == Success &&
+                        data && count >= 1 && *reinterpret_cast<long*>(data) == NormalState;
+    if (data)
+        XFree(data);
+    return normal;
+}
+
+void XTestClient::activate(unsigned long window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = 2;
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
+XTestClient::Rect XTestClient::area(unsigned long window) {
+    Window root, child;
+    int x, y;
+    unsigned width = 0, height = 0, border, depth;
+    XGetGeometry(display_, window, &root, &x, &y, &width, &height, &border, &depth);
+    XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child);
+    return {x, y, static_cast<int>(width), static_cast<int>(height)};
+}
+
+bool XTestClient::grabWithAlt(const std::string& keysym) {
+    const unsigned code = keycode(keysym);
+    static int error;
+    error = 0;
+    XSync(display_, False);
+    const XErrorHandler previous = XSetErrorHandler([](Display*, XErrorEvent* e) {
+        error = e->error_code;
+        return 0;
+    });
+    for (unsigned lock : {0u, unsigned(Mod2Mask)})
+        XGrabKey(display_, static_cast<int>(code), Mod1Mask | lock, DefaultRootWindow(display_),
+                 False, GrabModeAsync, GrabModeAsync);
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    return error == 0;
+}
+
+bool XTestClient::keepsErrorHandler(const std::function<void()>& action) {
+    const XErrorHandler previous = XSetErrorHandler(&sentinelHandler);
+    action();
+    return XSetErrorHandler(previous) == &sentinelHandler;
+}

@@ -1,0 +1,59 @@
+// The test's own hands on the X display, on a connection of their own: keys pressed and held
+// with XTest, lock keys, the pointer, the window manager's view of windows, a competing key grab.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+struct _XDisplay;
+
+class XTestClient {
+public:
+    // Connects to $DISPLAY; throws std::runtime_error when it cannot.
+    XTestClient();
+    // Releases every key still held and turns off the locks it turned on.
+    ~XTestClient();
+    XTestClient(const XTestClient&) = delete;
+    XTestClient& operator=(const XTestClient&) = delete;
+
+    // Keys by keysym name ("Control_R", "Alt_L", "1"). Each returns once the server has
+    // handled the event.
+    void press(const std::string& keysym);
+    void release(const std::string& keysym);
+    // Presses the keys in order, then releases them in reverse order.
+    void chord(const std::vector<std::string>& keysyms);
+    // "Num_Lock" or "Caps_Lock".
+    void setLock(const std::string& keysym, bool on);
+    bool lockOn(const std::string& keysym);
+
+    void movePointer(int x, int y);
+    std::pair<int, int> pointer();
+
+    unsigned long activeWindow();
+    // Mapped and managed by the window manager.
+    bool managed(unsigned long window);
+    // Asks the window manager to activate the window, as a pager (or the user) would.
+    void activate(unsigned long window);
+    struct Rect {
+        int x, y, width, height;
+    };
+    // The window's inside in screen coordinates.
+    Rect area(unsigned long window);
+
+    // Grabs the key with Alt (and with Num Lock) on the root window, as another program
+    // holding that hotkey would; false when the grab fails.
+    bool grabWithAlt(const std::string& keysym);
+
+    // Whether an Xlib error handler installed before the action is still installed after it.
+    static bool keepsErrorHandler(const std::function<void()>& action);
+
+private:
+    unsigned keycode(const std::string& keysym);
+    void fakeKey(unsigned keycode, bool down);
+
+    _XDisplay* display_;
+    std::vector<unsigned> held_;
+    std::vector<std::string> locksTurnedOn_;
+};
