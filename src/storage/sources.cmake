@@ -1,2 +1,13 @@
 target_sources(fernwerk_lib PRIVATE
+    storage/ByteReader.h
+    storage/ByteWriter.cpp
+    storage/ByteWriter.h
+    storage/TabellenDatei.cpp
+    storage/TabellenDatei.h
+    storage/TabellenDateiMeldungen.h
+    storage/TabellenFormat.h
+    storage/TabellenLeser.cpp
+    storage/TabellenSchreiber.cpp
+    storage/Windows1252.cpp
+    storage/Windows1252.h
 )
