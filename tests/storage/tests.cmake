@@ -4,3 +4,14 @@ fernwerk_add_test(ini_tests SOURCES
     storage/IniLesenTest.cpp
     storage/IniSchreibenTest.cpp
 )
+fernwerk_add_test(table_file_tests SOURCES
+    storage/DateiBauer.h
+    storage/TabellenDateiTest.cpp
+    storage/TabellenFehlerTest.cpp
+    storage/TabellenFormenTest.cpp
+    storage/TabellenHilfen.h
+    storage/TabellenVektorTest.cpp
+)
+# An allocation for a size that a hostile file announces, rather than one it holds, aborts.
+set_property(TEST table_file_tests APPEND PROPERTY ENVIRONMENT_MODIFICATION
+    "ASAN_OPTIONS=string_append::max_allocation_size_mb=256")

@@ -1,0 +1,31 @@
+// Reading and writing a table in its stream format: the file behind each step table and the
+// block list. Failures are raised as TabellenDateiFehler carrying the user-visible message.
+#pragma once
+
+#include "model/Tabelle.h"
+
+#include <QIODevice>
+#include <QString>
+
+#include <stdexcept>
+
+namespace fernwerk {
+
+class TabellenDateiFehler : public std::runtime_error {
+public:
+    explicit TabellenDateiFehler(const QString& meldung);
+    QString meldung() const { return QString::fromUtf8(what()); }
+};
+
+// Writes the whole table from position 0 of a seekable device and leaves the position at its
+// end. The table is not changed.
+void SaveToStream(const Tabelle& tabelle, QIODevice& geraet);
+// Reads a table from the device's current position. On success the table holds exactly the
+// stream's rows; a stream refused by its header leaves it unchanged, any later failure empty.
+void LoadFromStream(Tabelle& tabelle, QIODevice& geraet);
+
+// Saves through a temporary file that replaces the old one only once it is complete.
+void SaveToFile(const Tabelle& tabelle, const QString& pfad);
+void LoadFromFile(Tabelle& tabelle, const QString& pfad);
+
+} // namespace fernwerk

@@ -1,0 +1,254 @@
+// Reading the table stream format. The whole stream after the header is read into memory once;
+// every count and length in it is checked against the bytes that remain before it is used, so a
+// damaged or hostile file fails without large allocations, deep recursion or endless loops.
+#include "storage/ByteReader.h"
+#include "storage/TabellenDatei.h"
+#include "storage/TabellenDateiMeldungen.h"
+#include "storage/TabellenFormat.h"
+#include "storage/Windows1252.h"
+
+#include <QtEndian>
+
+#include <optional>
+#include <vector>
+
+namespace fernwerk {
+
+namespace fmt = tabellenformat;
+
+namespace {
+
+// Where a record's cells start and how its texts are stored. The cells themselves are decoded
+// only for the records that rows refer to.
+struct Datensatz {
+    uint32_t anfang;
+    bool utf16;
+};
+
+struct ZeilenBlock {
+    int32_t datensatz = 0;
+    ZeilenAttribute attribute;
+    int32_t kinder = 0;
+};
+
+struct Zustand {
+    uint16_t status = fmt::nsCollapsed;
+    uint8_t pruefByte = 0;
+    int32_t hoehe = 0;
+    int32_t kinder = 0;
+};
+
+class Leser {
+public:
+    Leser(std::string_view bytes, uint16_t version, int spalten)
+        : in_(bytes, &StreamLesefehler), version4_(version == fmt::version4), spalten_(spalten) {}
+
+    void lesen();
+    size_t gelesen() const { return in_.position(); }
+
+    std::vector<TabellenZeile> zeilen;
+    WurzelAttribute wurzel;
+
+private:
+    void datenAbschnitt();
+    void strukturAbschnitt();
+    void zellen(bool utf16, std::vector<Zelle>* ziel);
+    std::string_view text(bool utf16);
+    Zustand zustand();
+    ZeilenBlock zeilenBlock();
+    void pruefeDatensatz(int32_t index);
+
+    ByteReader in_;
+    const bool version4_;
+    const int spalten_;
+    std::vector<Datensatz> datensaetze_;
+    std::vector<ZeilenBlock> obersteZeilen_;
+    std::optional<int32_t> falscherIndex_;
+};
+
+void Leser::lesen() {
+    datenAbschnitt();
+    strukturAbschnitt();
+    if (falscherIndex_)
+        throw TabellenDateiFehler(QStringLiteral("Ungültiger Datensatzindex %1 bei %2 Datensätzen")
+                                      .arg(*falscherIndex_)
+                                      .arg(datensaetze_.size()));
+
+    zeilen.reserve(obersteZeilen_.size());
+    for (const ZeilenBlock& block : obersteZeilen_) {
+        TabellenZeile zeile;
+        zeile.zellen.resize(spalten_);
+        zeile.attribute = block.attribute;
+        const Datensatz& satz = datensaetze_[block.datensatz];
+        const size_t weiter = in_.position();
+        in_.seek(satz.anfang);
+        zellen(satz.utf16, &zeile.zellen);
+        in_.seek(weiter);
+        zeilen.push_back(std::move(zeile));
+    }
+}
+
+void Leser::datenAbschnitt() {
+    if (in_.startsWith(fmt::markerUtf16) || in_.startsWith(fmt::marker8Bit))
+        in_.skip(fmt::markerUtf16.size());
+    if (text(false) != fmt::abschnittsKennung)
+        UngueltigesStreamFormat();
+    if (in_.int32() != spalten_)
+        UngueltigesStreamFormat();
+    for (int s = 0; s < spalten_; ++s)
+        if (text(false) != fmt::textWertTyp)
+            UngueltigesStreamFormat();
+
+    const int32_t anzahl = std::max(in_.int32(), 0);
+    // Every record holds at least its no-values flag.
+    if (static_cast<size_t>(anzahl) > in_.remaining())
+        StreamLesefehler();
+    datensaetze_.reserve(anzahl);
+    for (int32_t k = 0; k < anzahl; ++k) {
+        bool utf16 = false;
+        if (in_.startsWith(fmt::markerUtf16)) {
+            utf16 = true;
+            in_.skip(fmt::markerUtf16.size());
+        } else if (in_.startsWith(fmt::marker8Bit)) {
+            in_.skip(fmt::marker8Bit.size());
+        }
+        datensaetze_.push_back({static_cast<uint32_t>(in_.position()), utf16});
+        zellen(utf16, nullptr);
+    }
+}
+
+// Reads one record's cells; without a target it only steps over them.
+void Leser::zellen(bool utf16, std::vector<Zelle>* ziel) {
+    if (in_.byte() != 0)
+        return;
+    for (int s = 0; s < spalten_; ++s) {
+        if (in_.byte() != 0)
+            continue;
+        const std::string_view roh = text(utf16);
+        if (!ziel)
+            continue;
+        if (roh.empty()) {
+            (*ziel)[s] = QStringLiteral("");
+        } else if (utf16) {
+            QString wert(static_cast<qsizetype>(roh.size() / 2), Qt::Uninitialized);
+            qFromLittleEndian<char16_t>(roh.data(), wert.size(), wert.data());
+            (*ziel)[s] = std::move(wert);
+        } else {
+            (*ziel)[s] = DecodeWindows1252(roh);
+        }
+    }
+}
+
+// A length-prefixed text's raw bytes: an Int32 count of bytes or of UTF-16 code units. A count
+// below zero reads as an empty text, as no bytes can follow it.
+std::string_view Leser::text(bool utf16) {
+    const int32_t anzahl = in_.int32();
+    if (anzahl <= 0)
+        return {};
+    return in_.take(static_cast<size_t>(anzahl) * (utf16 ? 2 : 1));
+}
+
+Zustand Leser::zustand() {
+    Zustand z;
+    if (version4_) {
+        const int32_t alt = in_.int32();
+        z.status = static_cast<uint16_t>((alt & fmt::altHatKinder ? fmt::nsHasChildren : 0) |
+                                         (alt & fmt::altEingeklappt ? fmt::nsCollapsed : 0));
+    } else {
+        z.status = in_.uint16();
+        if (z.status & fmt::nsCheck)
+            z.pruefByte = in_.byte();
+        if (z.status & fmt::nsHeightAssigned)
+            z.hoehe = in_.int32();
+    }
+    if (z.status & fmt::nsHasChildren)
+        z.kinder = in_.int32();
+    return z;
+}
+
+ZeilenBlock Leser::zeilenBlock() {
+    ZeilenBlock block;
+    block.datensatz = in_.int32();
+    const Zustand z = zustand();
+    block.attribute.status = z.status;
+    block.attribute.pruefByte = z.pruefByte;
+    block.attribute.hoehe = z.hoehe;
+    block.kinder = z.kinder;
+    const int bilder = version4_ ? fmt::anzahlBildIndizesVersion4 : fmt::anzahlBildIndizes;
+    for (int i = 0; i < bilder; ++i)
+        block.attribute.bildIndizes[i] = in_.int32();
+    return block;
+}
+
+void Leser::pruefeDatensatz(int32_t index) {
+    if (!falscherIndex_ && (index < 0 || static_cast<size_t>(index) >= datensaetze_.size()))
+        falscherIndex_ = index;
+}
+
+// Child rows are read to stay in step and to check their record indexes, then dropped: the
+// program works with top-level rows only. Open levels live on an explicit stack, and every block
+// consumes bytes, so neither deep nesting nor huge child counts can exhaust the stack or loop.
+void Leser::strukturAbschnitt() {
+    const int32_t anzahl = in_.int32();
+    if (anzahl == 0)
+        return;
+    if (anzahl < 0)
+        StreamLesefehler();
+    const size_t kleinsterBlock =
+        version4_ ? 4 + 4 + 4 * fmt::anzahlBildIndizesVersion4 : 4 + 2 + 4 * fmt::anzahlBildIndizes;
+    if (static_cast<size_t>(anzahl) > in_.remaining() / kleinsterBlock)
+        StreamLesefehler();
+
+    obersteZeilen_.reserve(anzahl);
+    std::vector<int32_t> offeneKinder;
+    for (int32_t i = 0; i < anzahl; ++i) {
+        obersteZeilen_.push_back(zeilenBlock());
+        pruefeDatensatz(obersteZeilen_.back().datensatz);
+        if (obersteZeilen_.back().kinder > 0)
+            offeneKinder.push_back(obersteZeilen_.back().kinder);
+        while (!offeneKinder.empty()) {
+            if (offeneKinder.back() == 0) {
+                offeneKinder.pop_back();
+                continue;
+            }
+            --offeneKinder.back();
+            const ZeilenBlock kind = zeilenBlock();
+            pruefeDatensatz(kind.datensatz);
+            if (kind.kinder > 0)
+                offeneKinder.push_back(kind.kinder);
+        }
+    }
+
+    if (in_.remaining() > 0) {
+        const Zustand z = zustand(); // its count of top-level rows is not needed
+        wurzel = {z.status, z.pruefByte, z.hoehe};
+    }
+}
+
+} // namespace
+
+void LoadFromStream(Tabelle& tabelle, QIODevice& geraet) {
+    const qint64 anfang = geraet.pos();
+    char kopf[8];
+    if (geraet.read(kopf, sizeof kopf) != qint64(sizeof kopf))
+        StreamLesefehler();
+    const auto version = qFromLittleEndian<uint16_t>(kopf + 2);
+    const auto laenge = qFromLittleEndian<int32_t>(kopf + 4);
+    if (laenge != geraet.size())
+        UngueltigesStreamFormat();
+
+    try {
+        const QByteArray rest = geraet.read(geraet.size() - geraet.pos());
+        Leser leser(std::string_view(rest.constData(), static_cast<size_t>(rest.size())), version,
+                    tabelle.anzahlSpalten());
+        leser.lesen();
+        // Whatever follows the part that was read stays unread.
+        geraet.seek(anfang + qint64(sizeof kopf) + qint64(leser.gelesen()));
+        tabelle.ersetzeZeilen(std::move(leser.zeilen), leser.wurzel);
+    } catch (...) {
+        tabelle.leeren();
+        throw;
+    }
+}
+
+} // namespace fernwerk
