@@ -9,6 +9,7 @@
 #include "model/Tabelle.h"
 #include "platform/Desktop.h"
 
+#include <QSet>
 #include <QWidget>
 
 #include <array>
@@ -73,8 +74,10 @@ public:
     explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Startup and shutdown.
+    // Startup and shutdown. starten() runs FormCreate under the error display and returns
+    // whether it completed.
     void FormCreate();
+    bool starten();
     void FormCloseQuery(bool& CanClose);
 
     // Clearing actions.
@@ -163,13 +166,22 @@ private:
     void slotErstellen(int n);
     void handlerVerbinden();
     void schritteAbspielen(int slot, const QString& nummer);
+    void setzeHoehe(int hoehe);
     void statusFarbeSetzen(CheckBox* box);
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);
     void merkeSpalte(const QString& name, Tabelle* tabelle);
 
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
+    bool deaktivierungEingehaengt_ = false;
     int aufnahmeTiefe_ = 0; // nested click recordings running
+    // What the last restore reached; a save writes back only that unless it completed.
+    struct Wiederhergestellt {
+        bool vollstaendig = false;
+        QSet<QString> steuerelemente;
+        bool geometrie = false;
+        std::array<bool, 7> tabellen{};
+    } wiederhergestellt_;
 };
 
 } // namespace fernwerk

@@ -1,13 +1,15 @@
 // Startup and shutdown of the window.
 #include "app/TForm1.h"
 
-#include "app/Tools.h"
-
 namespace fernwerk {
 
+// No step processes events: datagrams and input wait until the window is shown.
 void TForm1::FormCreate() {
+    EinstellungenLaden();
     VersionsNummer = QStringLiteral(" V2.0.7");
+    EinstellungenSpeichern();
     desktop_.setDeactivationHandler([this] { DeactivateApp(); });
+    deaktivierungEingehaengt_ = true;
     setWindowTitle(windowTitle() + VersionsNummer);
     AktivesWhatsapp = 0;
     HotkeyRegistrieren();
@@ -17,7 +19,31 @@ void TForm1::FormCreate() {
     }
 }
 
+bool TForm1::starten() {
+    bool ok = true;
+    benutzerAktion([&] {
+        try {
+            FormCreate();
+        } catch (...) {
+            ok = false;
+            throw;
+        }
+    });
+    if (!ok) {
+        // A recording must still be able to end after a startup that stopped early: hook the
+        // deactivation handler and the stop hotkey that the skipped steps would have installed.
+        if (!deaktivierungEingehaengt_) {
+            desktop_.setDeactivationHandler([this] { DeactivateApp(); });
+            deaktivierungEingehaengt_ = true;
+        }
+        if (Hotkey_ID1 == 0)
+            HotkeyRegistrieren();
+    }
+    return ok;
+}
+
 void TForm1::FormCloseQuery(bool& CanClose) {
+    EinstellungenSpeichern();
     CanClose = true;
 }
 

@@ -1,3 +1,33 @@
-int main() {
-    return 0;
+// Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
+#include "app/TForm1.h"
+
+#include <QApplication>
+
+#include <cstdio>
+
+#if defined(__unix__)
+#include "platform/x11/X11Desktop.h"
+using PlatformDesktop = fernwerk::X11Desktop;
+#endif
+
+int main(int argc, char** argv) {
+    // Without a display Qt would abort; refuse in one clear line instead.
+    QString warum;
+    if (!PlatformDesktop::displayAvailable(&warum)) {
+        std::fprintf(stderr, "fernwerk: no X display available (%s)\n", qPrintable(warum));
+        return 1;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Fernwerk"));
+    QApplication::setQuitOnLastWindowClosed(false);
+    try {
+        PlatformDesktop desktop;
+        fernwerk::TForm1 form(desktop);
+        form.starten();
+        form.show();
+        return QApplication::exec();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "fernwerk: %s\n", e.what());
+        return 1;
+    }
 }

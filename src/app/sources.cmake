@@ -7,6 +7,7 @@ target_sources(fernwerk_lib PRIVATE
     app/TForm1.cpp
     app/TForm1.h
     app/TForm1Editor.cpp
+    app/TForm1Einstellungen.cpp
     app/TForm1Port.cpp
     app/TForm1Start.cpp
     app/Tools.cpp

@@ -118,7 +118,7 @@ TEST_F(FensterFixture, RecordingFollowsThePointerUntilTheStopHotkey) {
 }
 
 TEST_F(FensterFixture, DeactivationStopsARecordingAndBringsTheWindowBackTwice) {
-    form->FormCreate();
+    desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
     form->DeactivateApp();
     EXPECT_FALSE(desktop.aufrufe.contains("SetForegroundWindow")) << "no recording: nothing";
     WhatsappSlot& s = form->whatsapp[0];

@@ -1,0 +1,127 @@
+// Saving and restoring the window's settings and its seven tables in the storage folder.
+#include "app/TForm1.h"
+
+#include "storage/IniDatei.h"
+#include "storage/TabellenDatei.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QSpinBox>
+
+#include <stdexcept>
+
+namespace fernwerk {
+
+namespace {
+
+const QString Checkboxen = QStringLiteral("Checkboxen");
+const QString Editfelder = QStringLiteral("Editfelder");
+const QString Hauptfenster = QStringLiteral("Hauptfenster");
+
+const char* const TabellenDateien[7] = {"TabelleSperrliste.txt", "TabelleWA1.txt",
+                                        "TabelleWA2.txt",        "TabelleWA3.txt",
+                                        "TabelleWA4.txt",        "TabelleWA5.txt",
+                                        "TabelleWA6.txt"};
+
+} // namespace
+
+// Never the root of a file system: without a usable application-data folder the program
+// refuses to store anything rather than writing to "/Fernwerke/".
+QString TForm1::SpeicherPfad() {
+    const QString basis = desktop_.ApplicationDataFolder();
+    if (basis.isEmpty() || !QDir::isAbsolutePath(basis) || QDir(basis).isRoot())
+        throw std::runtime_error(
+            "Der Ordner für Anwendungsdaten ist unbekannt; Einstellungen und Tabellen können "
+            "nicht gespeichert werden.");
+    return QDir::cleanPath(basis) + QStringLiteral("/Fernwerke/");
+}
+
+void TForm1::EinstellungenLaden() {
+    wiederhergestellt_ = {};
+    const QString ordner = SpeicherPfad();
+    const IniDatei ini = IniDatei::laden(ordner + QStringLiteral("Einstellungen.ini"));
+
+    for (const Steuerelement& s : reihenfolge_) {
+        switch (s.art) {
+        case Steuerelement::Art::CheckBox:
+            wiederhergestellt_.steuerelemente.insert(s.name);
+            static_cast<CheckBox*>(s.objekt)->setzeStatus(ini.liesBool(Checkboxen, s.name, false));
+            break;
+        case Steuerelement::Art::SpinEdit:
+            wiederhergestellt_.steuerelemente.insert(s.name);
+            static_cast<QSpinBox*>(s.objekt)->setValue(ini.liesGanzzahl(Editfelder, s.name, 100));
+            break;
+        case Steuerelement::Art::TextEdit:
+            wiederhergestellt_.steuerelemente.insert(s.name);
+            static_cast<QLineEdit*>(s.objekt)->setText(ini.liesText(Editfelder, s.name, QString()));
+            break;
+        default:
+            break;
+        }
+    }
+
+    wiederhergestellt_.geometrie = true;
+    setzeHoehe(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Height"), 462));
+    move(x(), ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 100));
+    move(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 350), y());
+
+    const auto tabellen = alleTabellen();
+    for (size_t i = 0; i < tabellen.size(); ++i) {
+        const QString pfad = ordner + QString::fromLatin1(TabellenDateien[i]);
+        if (QFileInfo(pfad).isFile())
+            LoadFromFile(*tabellen[i], pfad);
+        wiederhergestellt_.tabellen[i] = true;
+    }
+
+    move(x(), ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 0));
+    move(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 0), y());
+    wiederhergestellt_.vollstaendig = true;
+}
+
+// After a restore that stopped early only what was restored is written back, so that stored
+// settings and tables that never reached the window survive.
+void TForm1::EinstellungenSpeichern() {
+    const QString ordner = SpeicherPfad();
+    QDir().mkpath(ordner);
+    const QString iniPfad = ordner + QStringLiteral("Einstellungen.ini");
+    IniDatei ini = IniDatei::laden(iniPfad);
+    const bool alles = wiederhergestellt_.vollstaendig;
+
+    for (const Steuerelement& s : reihenfolge_) {
+        if (!alles && !wiederhergestellt_.steuerelemente.contains(s.name))
+            continue;
+        switch (s.art) {
+        case Steuerelement::Art::CheckBox: {
+            auto* box = static_cast<CheckBox*>(s.objekt);
+            ini.schreibeBool(Checkboxen, s.name, box->isChecked());
+            if (box->tag != 100)
+                ini.schreibeText(Checkboxen, s.name + QStringLiteral("Caption"), box->text());
+            break;
+        }
+        case Steuerelement::Art::SpinEdit:
+            ini.schreibeGanzzahl(Editfelder, s.name, static_cast<QSpinBox*>(s.objekt)->value());
+            break;
+        case Steuerelement::Art::TextEdit:
+            ini.schreibeText(Editfelder, s.name, static_cast<QLineEdit*>(s.objekt)->text());
+            break;
+        default:
+            break;
+        }
+    }
+    if (alles || wiederhergestellt_.geometrie) {
+        ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Height"), height());
+        ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Top"), y());
+        ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Left"), x());
+    }
+    ini.speichern();
+
+    const auto tabellen = alleTabellen();
+    for (size_t i = 0; i < tabellen.size(); ++i)
+        if (alles || wiederhergestellt_.tabellen[i])
+            SaveToFile(*tabellen[i], ordner + QString::fromLatin1(TabellenDateien[i]));
+}
+
+void TForm1::setzeHoehe(int hoehe) { resize(DesignBreite, hoehe); }
+
+} // namespace fernwerk

@@ -1,0 +1,249 @@
+#include "FensterFixture.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+using namespace fernwerk;
+
+namespace {
+
+struct AnrufFixture : FensterFixture {
+    void SetUp() override {
+        FensterFixture::SetUp();
+        desktop.zwischenablage = "vorher";
+    }
+    // Handles a datagram as the listener would: an error ends its processing silently.
+    void anruf(const QByteArray& daten) {
+        try {
+            form->IdUDPServer1UDPRead(daten);
+        } catch (const std::exception&) {
+        }
+    }
+    void schritte(int slot, std::initializer_list<std::array<const char*, 3>> zeilen) {
+        WhatsappSlot& s = form->whatsapp[slot - 1];
+        for (const auto& z : zeilen) {
+            const ZeilenHandle h = s.tabelle->anhaengen();
+            for (int i = 0; i < 3; ++i)
+                if (z[i])
+                    s.tabelle->setzeZelle(h, i, QString::fromUtf8(z[i]));
+        }
+    }
+    void automatik(std::initializer_list<int> aktiveSlots) {
+        form->Check_Automatik->setzeStatus(true);
+        for (int n : aktiveSlots)
+            form->whatsapp[n - 1].aktiv->setzeStatus(true);
+    }
+};
+
+} // namespace
+
+TEST_F(AnrufFixture, DatagramTextBecomesLogLinesAndClipboard) {
+    struct Fall {
+        QByteArray daten;
+        bool voranstellen;
+        const char* prefix;
+        const char* nummer; // nullptr: processing ends after the "UDP: " line
+    };
+    const Fall faelle[] = {
+        {"1#2#3#4#5#6#030#x", false, "", "030"},
+        {"1#2#3#4#5#6#030#x", true, "+49", "+4930"},
+        {"1#2#3#4#5#6", false, "", nullptr},
+        {"1#2#3#4#5#6#", false, "", nullptr},
+        {"1##3#4#5#6#030", false, "", "030"},
+        {" 1 # 2 # 3 # 4 # 5 # 6 # 030 ", false, "", "030"},
+        {"1#2#3#4#5#6#030 12", false, "", "030"},
+        {"1#2#3#4#5#6#030 12", true, "+49", "+4930"},
+        {"1#2#3#4#5#6#\"0 12\"", false, "", "012"},
+        {"1#2#3#4#5#6#+4-30", true, "+49", "430"},
+        {"1#2#3#4#5#6#004", false, "", "04"},
+        {"1#2#3#4#5#6#004", true, "+49", "+494"},
+        {"1#2#3#4#5#6#0", false, "", "0"},
+        {"1#2#3#4#5#6#00", false, "", "0"},
+        {"1#2#3#4#5#6#0", true, "", ""},
+        {"1#2#3#4#5#6#00", true, "", ""},
+        {"1#2#3#4#5#6#Hans", false, "", nullptr},
+        {QByteArray("1#2#3#4#5#6\0#030", 16), false, "", nullptr},
+        {QByteArray("1#2#3#4#5#6#030\0#4", 17), false, "", "030"},
+        {"", false, "", nullptr},
+        {"1#2#3#4#5#6#0301234\xE4", false, "", "0301234"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.daten.toStdString());
+        form->Btn_ClearClick();
+        desktop.zwischenablage = "vorher";
+        form->Check_VorneAnstellen->setzeStatus(f.voranstellen);
+        form->EditText_RufnummernPrafix->setText(f.prefix);
+        anruf(f.daten);
+        QStringList erwartet{"UDP: " + DecodeUsAscii(f.daten)};
+        if (f.nummer)
+            erwartet << QStringLiteral("Rufnummer: ") + f.nummer;
+        // The log shows the text as decoded; compare without the stamps.
+        const QString log = form->logText();
+        QStringList zeilen;
+        for (const QString& z : log.split(u'\n'))
+            zeilen << z.mid(z.indexOf(QStringLiteral(">: ")) + 3);
+        EXPECT_EQ(zeilen, erwartet);
+        EXPECT_EQ(desktop.zwischenablage, f.nummer ? QString(f.nummer) : QString("vorher"));
+    }
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "Automatik off: no block list";
+    EXPECT_EQ(form->AktivesWhatsapp, 0) << "Automatik off: no rotation";
+}
+
+TEST_F(AnrufFixture, RotationTakesTheActiveSlotsInTurn) {
+    automatik({2, 5});
+    QStringList slots;
+    for (int i = 0; i < 4; ++i) {
+        anruf("1#2#3#4#5#6#030");
+        slots << logZeilen().last();
+    }
+    EXPECT_EQ(slots, (QStringList{"Aktives Whatsapp: 2", "Aktives Whatsapp: 5",
+                                  "Aktives Whatsapp: 2", "Aktives Whatsapp: 5"}));
+    form->whatsapp[4].aktiv->setzeStatus(false);
+    form->whatsapp[0].aktiv->setzeStatus(true);
+    form->whatsapp[2].aktiv->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
+}
+
+TEST_F(AnrufFixture, BlockListLetsANumberThroughOnceAndHoldsTheRotation) {
+    automatik({1, 2});
+    form->Check_RufnummernSperren->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    anruf("1#2#3#4#5#6#030");
+    anruf("1#2#3#4#5#6#040");
+    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030",
+                                        "Aktives Whatsapp: 1", "UDP: 1#2#3#4#5#6#030",
+                                        "Rufnummer: 030", "Rufnummer030 gesperrt.",
+                                        "UDP: 1#2#3#4#5#6#040", "Rufnummer: 040",
+                                        "Aktives Whatsapp: 2"}));
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
+}
+
+TEST_F(AnrufFixture, ANumberIsRecordedEvenWhenNoSlotIsActive) {
+    automatik({});
+    form->Check_RufnummernSperren->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Kein Whatsapp Aktiv");
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+    form->whatsapp[3].aktiv->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Rufnummer030 gesperrt.");
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), QStringList{"030"});
+}
+
+TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
+    automatik({1});
+    form->Check_DebugNachrichten->setzeStatus(true);
+    schritte(1, {{"Click", "100", "200"},
+                 {"click", "1", "1"},
+                 {"Warten", "3", "99"},
+                 {nullptr, nullptr, nullptr},
+                 {"Paste", nullptr, nullptr},
+                 {"Click", nullptr, "7"},
+                 {"", "5", "5"}});
+    desktop.zeiger = {5, 5};
+    desktop.aufrufe.clear();
+    anruf("1#2#3#4#5#6#+49");
+    EXPECT_EQ(desktop.aufrufeOhneWarten(),
+              (QStringList{"SetClipboardText(49)",
+                           "GetCursorPos", "SetCursorPos(100,200)", "mouse_event(0x8002,0,0,0,0)",
+                           "SetCursorPos(100,200)", "mouse_event(0x8004,0,0,0,0)",
+                           "SetCursorPos(5,5)",
+                           "VkKeyScanW(4)", "MapVirtualKeyW(0x34,0)", "keybd_event(0x34,0x35,1,0)",
+                           "VkKeyScanW(4)", "MapVirtualKeyW(0x34,0)", "keybd_event(0x34,0x35,3,0)",
+                           "VkKeyScanW(9)", "MapVirtualKeyW(0x39,0)", "keybd_event(0x39,0x3a,1,0)",
+                           "VkKeyScanW(9)", "MapVirtualKeyW(0x39,0)", "keybd_event(0x39,0x3a,3,0)",
+                           "GetCursorPos", "SetCursorPos(0,7)", "mouse_event(0x8002,0,0,0,0)",
+                           "SetCursorPos(0,7)", "mouse_event(0x8004,0,0,0,0)",
+                           "SetCursorPos(5,5)"}));
+    EXPECT_EQ(logZeilen().mid(3), (QStringList{"Nummer: 49 eingefügt.", "Taste 4 gedrückt.",
+                                               "Taste 9 gedrückt."}));
+    EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
+}
+
+TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
+    form->EditSpinKeyDownKeyUpDelay->setValue(30);
+    form->EditSpinKey2KeyDelay->setValue(50);
+    form->Check_DebugNachrichten->setzeStatus(true);
+    desktop.tick = 1000;
+    form->NummerTippen("12");
+    uint32_t tick = 1000;
+    QStringList folge;
+    for (const QString& a : desktop.aufrufe) {
+        if (a.startsWith("SleepEx"))
+            tick += desktop.tickProSleep;
+        if (a.startsWith("keybd_event"))
+            folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
+    }
+    EXPECT_EQ(folge, (QStringList{"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30",
+                                  "keybd_event(0x32,0x33,1,0)@80",
+                                  "keybd_event(0x32,0x33,3,0)@110"}));
+    EXPECT_EQ(desktop.tick - 1000, 160u);
+    EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
+
+    desktop.aufrufe.clear();
+    form->NummerTippen("");
+    EXPECT_TRUE(desktop.aufrufe.isEmpty());
+    form->EditSpinKeyDownKeyUpDelay->setValue(0);
+    form->EditSpinKey2KeyDelay->setValue(-5); // a negative delay does not wait
+    form->NummerTippen("1");
+    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
+}
+
+TEST_F(AnrufFixture, NegativeWaitDoesNotFreezeTheReplay) {
+    automatik({1});
+    schritte(1, {{"Warten", "-5", nullptr}, {"Paste", nullptr, nullptr}});
+    anruf("1#2#3#4#5#6#7");
+    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
+    EXPECT_TRUE(desktop.aufrufe.contains("keybd_event(0x37,0x38,1,0)"));
+}
+
+TEST_F(AnrufFixture, ADatagramDuringAWaitIsHandledCompletelyBeforeTheReplayGoesOn) {
+    automatik({1, 2});
+    schritte(1, {{"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    schritte(2, {{"Paste", nullptr, nullptr}});
+    desktop.beimPumpen([&] { anruf("1#2#3#4#5#6#22"); });
+    anruf("1#2#3#4#5#6#11");
+    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#11", "Rufnummer: 11",
+                                        "Aktives Whatsapp: 1", "UDP: 1#2#3#4#5#6#22",
+                                        "Rufnummer: 22", "Aktives Whatsapp: 2"}));
+    QStringList tasten;
+    for (const QString& a : desktop.aufrufe)
+        if (a.startsWith("keybd_event") && a.endsWith(",1,0)"))
+            tasten << a.mid(12, 4);
+    EXPECT_EQ(tasten, (QStringList{"0x32", "0x32", "0x31", "0x31"}))
+        << "the nested call types 22 first, then the outer replay keeps its own number 11";
+    EXPECT_EQ(desktop.zwischenablage, "22");
+}
+
+TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplay) {
+    automatik({1});
+    schritte(1, {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
+    desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
+    anruf("1#2#3#4#5#6#5");
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+
+    // Rows added during a wait are not reached: the count was fixed at the start.
+    schritte(1, {{"Warten", "2", nullptr}});
+    desktop.beimPumpen([&] { schritte(1, {{"Paste", nullptr, nullptr}}); });
+    anruf("1#2#3#4#5#6#5");
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+}
+
+TEST_F(AnrufFixture, ACellThatIsNoNumberEndsTheProcessingOfThatDatagram) {
+    automatik({1});
+    schritte(1, {{"Paste", nullptr, nullptr}, {"Click", "abc", "5"}, {"Paste", nullptr, nullptr}});
+    desktop.aufrufe.clear();
+    EXPECT_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#1"), KonvertierungsFehler);
+    EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 2) << "only the first Paste ran";
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("mouse_event"));
+    EXPECT_EQ(form->AktivesWhatsapp, 1);
+}
+
+TEST_F(AnrufFixture, AClipboardFailureEndsTheProcessingAfterTheNumberLine) {
+    automatik({1});
+    desktop.zwischenablageFehler = true;
+    EXPECT_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#030"), std::runtime_error);
+    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030"}));
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+}
