@@ -1,2 +1,10 @@
 target_sources(fernwerk_lib PRIVATE
+    automation/Feldzerlegung.cpp
+    automation/Feldzerlegung.h
+    automation/Rotation.cpp
+    automation/Rotation.h
+    automation/Rufnummer.cpp
+    automation/Rufnummer.h
+    automation/Warten.cpp
+    automation/Warten.h
 )
