@@ -1,1 +1,3 @@
-# tests of src/intake
+fernwerk_add_test(intake_tests SOURCES
+    intake/UdpEmpfaengerTest.cpp
+)
