@@ -1,4 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
+    automation/AnrufDatagramm.cpp
+    automation/AnrufDatagramm.h
     automation/Feldzerlegung.cpp
     automation/Feldzerlegung.h
     automation/Rotation.cpp
