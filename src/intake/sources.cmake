@@ -1,2 +1,4 @@
 target_sources(fernwerk_lib PRIVATE
+    intake/UdpEmpfaenger.cpp
+    intake/UdpEmpfaenger.h
 )

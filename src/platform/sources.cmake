@@ -2,6 +2,8 @@ target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
     platform/AtomTabelle.cpp
     platform/AtomTabelle.h
+    platform/SocketOptionen.cpp
+    platform/SocketOptionen.h
     platform/UsAscii.cpp
     platform/fake/FakeDesktop.cpp
     platform/fake/FakeDesktop.h
@@ -14,4 +16,7 @@ if(UNIX AND NOT APPLE)
         platform/x11/XConnection.h
     )
     target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
+endif()
+if(WIN32)
+    target_link_libraries(fernwerk_lib PRIVATE ws2_32)
 endif()

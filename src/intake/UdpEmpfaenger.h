@@ -1,0 +1,73 @@
+// The call listener: receives UDP datagrams on one port over IPv4 and, where the system has it,
+// IPv6, and hands each one to a handler on the thread that owns the listener.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+class QHostAddress;
+class QUdpSocket;
+
+namespace fernwerk {
+
+// A switch-on that could not open every socket.
+class BindFehler : public std::runtime_error {
+public:
+    BindFehler();
+};
+
+// Event-driven on its owner's thread. Each socket's datagrams reach the handler one at a time in
+// arrival order, never nested in each other: while a socket's handler runs, that socket is not
+// read. A handler that pumps events may see a datagram of the other socket nested in it.
+class UdpEmpfaenger : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr qint64 MaxDatagrammGroesse = 8192;
+    // Exceptions it throws are dropped; the next datagram is handled as usual.
+    using Handler = std::function<void(const QByteArray& daten)>;
+
+    explicit UdpEmpfaenger(Handler handler, QObject* parent = nullptr);
+    ~UdpEmpfaenger() override;
+
+    // Opens the sockets on the low 16 bits of the port field's value (0: the system chooses).
+    // When one cannot be opened, none stays open and BindFehler is thrown. Switching on while on
+    // opens the sockets anew.
+    void einschalten(int32_t portFeldWert);
+    // May be called from inside the handler: that handler's datagram is finished by its handler,
+    // datagrams not yet read are dropped with the sockets.
+    void ausschalten();
+    bool aktiv() const;
+
+    // The ports actually bound, 0 for a socket that is not open.
+    quint16 portIPv4() const;
+    quint16 portIPv6() const;
+
+private:
+    struct Kanal {
+        std::unique_ptr<QUdpSocket> socket;
+        bool beschaeftigt = false;
+    };
+
+    // nullptr when the socket cannot be bound; protokollFehlt tells whether the system lacks the
+    // protocol.
+    std::unique_ptr<QUdpSocket> oeffnen(const QHostAddress& adresse, quint16 port,
+                                        bool* protokollFehlt = nullptr);
+    void anschliessen(size_t index, std::unique_ptr<QUdpSocket> socket);
+    void lesen(size_t index, quint64 generation);
+    void zustellen(const QByteArray& daten);
+
+    Handler handler_;
+    std::array<Kanal, 2> kanaele_; // IPv4, IPv6
+    // Counts switch-ons and switch-offs, so that a read loop interrupted by one of them (from
+    // inside its own handler) knows that its socket is gone.
+    quint64 generation_ = 0;
+};
+
+} // namespace fernwerk

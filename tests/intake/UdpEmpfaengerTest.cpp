@@ -1,0 +1,325 @@
+#include "intake/UdpEmpfaenger.h"
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace fernwerk;
+
+namespace {
+
+constexpr int kFrist = 5000; // ms; a deadline, not a pause
+
+bool ipv6Vorhanden() {
+    QUdpSocket s;
+    return s.bind(QHostAddress::LocalHostIPv6, 0);
+}
+
+bool portFrei(const QHostAddress& adresse, quint16 port) {
+    QUdpSocket s;
+    return s.bind(adresse, port, QAbstractSocket::DontShareAddress);
+}
+
+// A port that is free over IPv4 and, where present, IPv6 at the time of asking.
+quint16 freierPort() {
+    for (int versuch = 0; versuch < 20; ++versuch) {
+        QUdpSocket s;
+        if (!s.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress))
+            continue;
+        const quint16 port = s.localPort();
+        s.close();
+        if (!ipv6Vorhanden() || portFrei(QHostAddress::AnyIPv6, port))
+            return port;
+    }
+    ADD_FAILURE() << "no free port";
+    return 0;
+}
+
+class UdpEmpfaengerTest : public ::testing::Test {
+protected:
+    // "+X" when the handler for datagram X begins, "-X" when it ends (also by an exception), so
+    // that order and nesting show in one list.
+    QStringList protokoll;
+    std::vector<QByteArray> empfangen;
+    std::function<void(const QByteArray&)> reaktion;
+
+    std::unique_ptr<UdpEmpfaenger> empfaenger =
+        std::make_unique<UdpEmpfaenger>([this](const QByteArray& daten) {
+            const QString name = daten.size() <= 16 ? QString::fromLatin1(daten)
+                                                    : QStringLiteral("#%1").arg(daten.size());
+            protokoll.append(u'+' + name);
+            empfangen.push_back(daten);
+            struct Ende {
+                QStringList& p;
+                QString n;
+                ~Ende() { p.append(u'-' + n); }
+            } ende{protokoll, name};
+            if (reaktion)
+                reaktion(daten);
+        });
+
+    QUdpSocket sender4;
+    QUdpSocket sender6;
+
+    void senden(const QByteArray& daten, quint16 port, bool ipv6 = false) {
+        QUdpSocket& s = ipv6 ? sender6 : sender4;
+        const QHostAddress ziel = ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost;
+        ASSERT_EQ(s.writeDatagram(daten, ziel, port), daten.size())
+            << s.errorString().toStdString();
+    }
+
+    bool warteAufProtokoll(const QString& eintrag) {
+        return QTest::qWaitFor([&] { return protokoll.contains(eintrag); }, kFrist);
+    }
+
+    // A socket of the test that tells when datagrams sent before it have reached the listener.
+    QUdpSocket sonde;
+    void SetUp() override { ASSERT_TRUE(sonde.bind(QHostAddress::LocalHost, 0)); }
+
+    // Sends the datagrams to the listener's IPv4 port, then one to the probe, and pumps events
+    // until the event loop has reported the probe and has run a call queued after that: by then
+    // the listener's socket, written to first, has been reported readable and the read queued
+    // for it has run.
+    void sendenUndPumpen(std::initializer_list<const char*> daten, quint16 port) {
+        for (const char* d : daten)
+            senden(d, port);
+        bool gemeldet = false;
+        const auto verbindung =
+            QObject::connect(&sonde, &QUdpSocket::readyRead, [&] { gemeldet = true; });
+        senden("sonde", sonde.localPort());
+        const bool angekommen = QTest::qWaitFor([&] { return gemeldet; }, kFrist);
+        QObject::disconnect(verbindung);
+        ASSERT_TRUE(angekommen);
+        sonde.readDatagram(nullptr, 0);
+        bool durch = false;
+        QMetaObject::invokeMethod(
+            &sonde, [&] { durch = true; }, Qt::QueuedConnection);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return durch; }, kFrist));
+    }
+};
+
+TEST_F(UdpEmpfaengerTest, HandsOverDatagramsUpTo8192BytesWholeAndDropsLargerOnes) {
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    ASSERT_NE(port, 0);
+
+    QByteArray gross(8192, Qt::Uninitialized);
+    for (qsizetype i = 0; i < gross.size(); ++i)
+        gross[i] = static_cast<char>(i * 7 + 3);
+    senden(gross, port);
+    senden(QByteArray(8193, 'x'), port);
+    senden(QByteArray(), port);
+    senden(QByteArray(60000, 'y'), port);
+    senden("ende", port);
+    ASSERT_TRUE(warteAufProtokoll("-ende"));
+
+    ASSERT_EQ(empfangen.size(), 3u) << protokoll.join(' ').toStdString();
+    EXPECT_EQ(empfangen[0], gross);
+    EXPECT_TRUE(empfangen[1].isEmpty());
+    EXPECT_EQ(empfangen[2], "ende");
+}
+
+TEST_F(UdpEmpfaengerTest, ReceivesOverIPv6OnTheSamePort) {
+    if (!ipv6Vorhanden())
+        GTEST_SKIP() << "this system offers no IPv6 (cannot bind ::1)";
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    EXPECT_EQ(empfaenger->portIPv4(), port);
+    ASSERT_EQ(empfaenger->portIPv6(), port);
+
+    senden("ueber-v6", port, true);
+    ASSERT_TRUE(warteAufProtokoll("-ueber-v6"));
+    senden("ueber-v4", port);
+    ASSERT_TRUE(warteAufProtokoll("-ueber-v4"));
+}
+
+TEST_F(UdpEmpfaengerTest, AFailingHandlerIsDroppedAndTheNextDatagramHandledNormally) {
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    int fehlschlaege = 0;
+    reaktion = [&](const QByteArray& d) {
+        if (d == "wirf") {
+            ++fehlschlaege;
+            throw std::runtime_error("conversion error");
+        }
+        if (d == "wirf-anderes")
+            throw 42;
+    };
+    // One after the other, so that the socket must be read again after a handler has failed.
+    for (const char* d : {"wirf", "wirf-anderes", "gut"}) {
+        senden(d, port);
+        ASSERT_TRUE(warteAufProtokoll(QStringLiteral("-") + QLatin1String(d))) << d;
+    }
+    EXPECT_EQ(fehlschlaege, 1);
+    EXPECT_EQ(protokoll,
+              QStringList({"+wirf", "-wirf", "+wirf-anderes", "-wirf-anderes", "+gut", "-gut"}));
+}
+
+TEST_F(UdpEmpfaengerTest, APortHeldElsewhereFailsWithTheErrorTextAndLeavesAllSocketsClosed) {
+    struct Fall {
+        const char* was;
+        QHostAddress belegt;
+    };
+    std::vector<Fall> faelle = {{"IPv4 held", QHostAddress(QHostAddress::AnyIPv4)}};
+    if (ipv6Vorhanden())
+        faelle.push_back({"IPv6 held", QHostAddress(QHostAddress::AnyIPv6)});
+    for (const Fall& f : faelle) {
+        QUdpSocket halter;
+        ASSERT_TRUE(halter.bind(f.belegt, 0, QAbstractSocket::DontShareAddress));
+        const quint16 port = halter.localPort();
+        try {
+            empfaenger->einschalten(port);
+            ADD_FAILURE() << f.was << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
+        }
+        EXPECT_FALSE(empfaenger->aktiv()) << f.was;
+        EXPECT_EQ(empfaenger->portIPv4(), 0) << f.was;
+        // The IPv4 socket opened before the IPv6 one failed must have been closed again.
+        if (f.belegt.protocol() == QAbstractSocket::IPv6Protocol) {
+            EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
+        }
+    }
+}
+
+TEST_F(UdpEmpfaengerTest, TakesTheLow16BitsOfThePortFieldAndZeroLetsTheSystemChoose) {
+    empfaenger->einschalten(0);
+    EXPECT_TRUE(empfaenger->aktiv());
+    EXPECT_NE(empfaenger->portIPv4(), 0);
+    senden("null", empfaenger->portIPv4());
+    ASSERT_TRUE(warteAufProtokoll("-null"));
+
+    for (int32_t verschiebung : {65536, -65536, 7 * 65536}) {
+        const quint16 port = freierPort();
+        empfaenger->einschalten(static_cast<int32_t>(port) + verschiebung);
+        EXPECT_EQ(empfaenger->portIPv4(), port) << verschiebung;
+        const QByteArray name = QByteArray::number(verschiebung);
+        senden(name, port);
+        ASSERT_TRUE(warteAufProtokoll(u'-' + QString::fromLatin1(name)));
+    }
+}
+
+TEST_F(UdpEmpfaengerTest, APortChangeTakesEffectAtTheNextSwitchOn) {
+    const quint16 alt = freierPort();
+    empfaenger->einschalten(alt);
+    senden("alt", alt);
+    ASSERT_TRUE(warteAufProtokoll("-alt"));
+
+    empfaenger->ausschalten();
+    EXPECT_FALSE(empfaenger->aktiv());
+    const quint16 neu = freierPort();
+    empfaenger->einschalten(neu);
+    EXPECT_EQ(empfaenger->portIPv4(), neu);
+    senden("neu", neu);
+    ASSERT_TRUE(warteAufProtokoll("-neu"));
+    // Nothing listens on the old port any more.
+    EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, alt));
+    if (ipv6Vorhanden()) {
+        EXPECT_TRUE(portFrei(QHostAddress::AnyIPv6, alt));
+    }
+}
+
+TEST_F(UdpEmpfaengerTest, SwitchingOffInsideTheHandlerReturnsAndDropsWhatWasNotRead) {
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    reaktion = [&](const QByteArray& d) {
+        if (d == "A") {
+            empfaenger->ausschalten();
+            QCoreApplication::processEvents();
+        }
+    };
+    // B is already waiting in the socket when A's handler switches off.
+    senden("A", port);
+    senden("B", port);
+    ASSERT_TRUE(warteAufProtokoll("-A"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(empfaenger->aktiv());
+    EXPECT_EQ(protokoll, QStringList({"+A", "-A"}));
+    EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
+}
+
+TEST_F(UdpEmpfaengerTest, SwitchingOffAndOnInsideTheHandlerLeavesTheNewSocketsToThemselves) {
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    reaktion = [&](const QByteArray& d) {
+        if (d == "A") {
+            empfaenger->ausschalten();
+            empfaenger->einschalten(port);
+            senden("B", port); // to the new socket, while A's read loop is still on the stack
+        } else if (d == "B") {
+            sendenUndPumpen({"C"}, port);
+        }
+    };
+    senden("A", port);
+    ASSERT_TRUE(warteAufProtokoll("-C"));
+    EXPECT_EQ(protokoll, QStringList({"+A", "-A", "+B", "-B", "+C", "-C"}));
+    EXPECT_TRUE(empfaenger->aktiv());
+}
+
+TEST_F(UdpEmpfaengerTest, DatagramsArrivingWhileTheirSocketsHandlerRunsFollowInOrderUnnested) {
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    reaktion = [&](const QByteArray& d) {
+        if (d == "A")
+            sendenUndPumpen({"B", "C", "D"}, port);
+    };
+    senden("A", port);
+    ASSERT_TRUE(warteAufProtokoll("-D"));
+    EXPECT_EQ(protokoll, QStringList({"+A", "-A", "+B", "-B", "+C", "-C", "+D", "-D"}));
+}
+
+TEST_F(UdpEmpfaengerTest, AnIPv6DatagramIsHandledInsideAnIPv4HandlersEventPumping) {
+    if (!ipv6Vorhanden())
+        GTEST_SKIP() << "this system offers no IPv6 (cannot bind ::1)";
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    reaktion = [&](const QByteArray& d) {
+        if (d == "A4") {
+            senden("B6", port, true);
+            ASSERT_TRUE(warteAufProtokoll("-B6"));
+        }
+    };
+    senden("A4", port);
+    ASSERT_TRUE(warteAufProtokoll("-A4"));
+    EXPECT_EQ(protokoll, QStringList({"+A4", "+B6", "-B6", "-A4"}));
+}
+
+TEST_F(UdpEmpfaengerTest, SwitchingOffInsideANestedHandlerEndsBothReadLoops) {
+    if (!ipv6Vorhanden())
+        GTEST_SKIP() << "this system offers no IPv6 (cannot bind ::1)";
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    reaktion = [&](const QByteArray& d) {
+        if (d == "A4") {
+            senden("C4", port); // waits in the IPv4 socket behind A4
+            senden("B6", port, true);
+            ASSERT_TRUE(warteAufProtokoll("-B6"));
+            QCoreApplication::processEvents();
+        } else if (d == "B6") {
+            senden("D6", port, true);
+            empfaenger->ausschalten();
+        }
+    };
+    senden("A4", port);
+    ASSERT_TRUE(warteAufProtokoll("-A4"));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(empfaenger->aktiv());
+    EXPECT_EQ(protokoll, QStringList({"+A4", "+B6", "-B6", "-A4"}));
+    EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
+    EXPECT_TRUE(portFrei(QHostAddress::AnyIPv6, port));
+}
+
+TEST_F(UdpEmpfaengerTest, DestroyingTheListenerSwitchesItOff) {
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    ASSERT_FALSE(portFrei(QHostAddress::AnyIPv4, port));
+    empfaenger.reset();
+    EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
+    if (ipv6Vorhanden()) {
+        EXPECT_TRUE(portFrei(QHostAddress::AnyIPv6, port));
+    }
+}
+
+} // namespace
