@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/Tools.h"
+#include "intake/UdpEmpfaenger.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,7 +83,11 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     handlerVerbinden();
 }
 
-TForm1::~TForm1() = default;
+// Destroying the window switches the listener off, without colour or log line.
+TForm1::~TForm1() {
+    delete IdUDPServer1;
+    IdUDPServer1 = nullptr;
+}
 
 void TForm1::steuerelementeErstellen() {
     using A = Steuerelement::Art;
@@ -172,6 +177,12 @@ void TForm1::steuerelementeErstellen() {
     cxLabel3->setGeometry(9, 12, 110, 17);
     cxLabel4 = merken(label("cxLabel4", "Key > Key:", cxGroupBox12), A::Label);
     cxLabel4->setGeometry(9, 30, 110, 17);
+
+    IdUDPServer1 = merken(
+        new UdpEmpfaenger([this](const QByteArray& daten) { IdUDPServer1UDPRead(daten); }, this),
+        A::UdpServer);
+    IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
+    reihenfolge_.back().name = IdUDPServer1->objectName();
 
     // Every status box starts red.
     for (CheckBox* box : {Check_Automatik, whatsapp[0].aktiv, whatsapp[1].aktiv, whatsapp[2].aktiv,

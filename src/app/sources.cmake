@@ -5,6 +5,7 @@ target_sources(fernwerk_lib PRIVATE
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
+    app/TForm1Anruf.cpp
     app/TForm1.h
     app/TForm1Editor.cpp
     app/TForm1Einstellungen.cpp

@@ -91,13 +91,13 @@ TEST_F(AnrufFixture, DatagramTextBecomesLogLinesAndClipboard) {
 
 TEST_F(AnrufFixture, RotationTakesTheActiveSlotsInTurn) {
     automatik({2, 5});
-    QStringList slots;
+    QStringList gewaehlt;
     for (int i = 0; i < 4; ++i) {
         anruf("1#2#3#4#5#6#030");
-        slots << logZeilen().last();
+        gewaehlt << logZeilen().last();
     }
-    EXPECT_EQ(slots, (QStringList{"Aktives Whatsapp: 2", "Aktives Whatsapp: 5",
-                                  "Aktives Whatsapp: 2", "Aktives Whatsapp: 5"}));
+    EXPECT_EQ(gewaehlt, (QStringList{"Aktives Whatsapp: 2", "Aktives Whatsapp: 5",
+                                     "Aktives Whatsapp: 2", "Aktives Whatsapp: 5"}));
     form->whatsapp[4].aktiv->setzeStatus(false);
     form->whatsapp[0].aktiv->setzeStatus(true);
     form->whatsapp[2].aktiv->setzeStatus(true);
@@ -111,11 +111,10 @@ TEST_F(AnrufFixture, BlockListLetsANumberThroughOnceAndHoldsTheRotation) {
     anruf("1#2#3#4#5#6#030");
     anruf("1#2#3#4#5#6#030");
     anruf("1#2#3#4#5#6#040");
-    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030",
-                                        "Aktives Whatsapp: 1", "UDP: 1#2#3#4#5#6#030",
-                                        "Rufnummer: 030", "Rufnummer030 gesperrt.",
-                                        "UDP: 1#2#3#4#5#6#040", "Rufnummer: 040",
-                                        "Aktives Whatsapp: 2"}));
+    EXPECT_EQ(logZeilen(),
+              (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Aktives Whatsapp: 1",
+                           "UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Rufnummer030 gesperrt.",
+                           "UDP: 1#2#3#4#5#6#040", "Rufnummer: 040", "Aktives Whatsapp: 2"}));
     EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
 }
 
@@ -144,20 +143,33 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
     desktop.zeiger = {5, 5};
     desktop.aufrufe.clear();
     anruf("1#2#3#4#5#6#+49");
-    EXPECT_EQ(desktop.aufrufeOhneWarten(),
-              (QStringList{"SetClipboardText(49)",
-                           "GetCursorPos", "SetCursorPos(100,200)", "mouse_event(0x8002,0,0,0,0)",
-                           "SetCursorPos(100,200)", "mouse_event(0x8004,0,0,0,0)",
-                           "SetCursorPos(5,5)",
-                           "VkKeyScanW(4)", "MapVirtualKeyW(0x34,0)", "keybd_event(0x34,0x35,1,0)",
-                           "VkKeyScanW(4)", "MapVirtualKeyW(0x34,0)", "keybd_event(0x34,0x35,3,0)",
-                           "VkKeyScanW(9)", "MapVirtualKeyW(0x39,0)", "keybd_event(0x39,0x3a,1,0)",
-                           "VkKeyScanW(9)", "MapVirtualKeyW(0x39,0)", "keybd_event(0x39,0x3a,3,0)",
-                           "GetCursorPos", "SetCursorPos(0,7)", "mouse_event(0x8002,0,0,0,0)",
-                           "SetCursorPos(0,7)", "mouse_event(0x8004,0,0,0,0)",
-                           "SetCursorPos(5,5)"}));
-    EXPECT_EQ(logZeilen().mid(3), (QStringList{"Nummer: 49 eingefügt.", "Taste 4 gedrückt.",
-                                               "Taste 9 gedrückt."}));
+    EXPECT_EQ(desktop.aufrufeOhneWarten(), (QStringList{"SetClipboardText(49)",
+                                                        "GetCursorPos",
+                                                        "SetCursorPos(100,200)",
+                                                        "mouse_event(0x8002,0,0,0,0)",
+                                                        "SetCursorPos(100,200)",
+                                                        "mouse_event(0x8004,0,0,0,0)",
+                                                        "SetCursorPos(5,5)",
+                                                        "VkKeyScanW(4)",
+                                                        "MapVirtualKeyW(0x34,0)",
+                                                        "keybd_event(0x34,0x35,1,0)",
+                                                        "VkKeyScanW(4)",
+                                                        "MapVirtualKeyW(0x34,0)",
+                                                        "keybd_event(0x34,0x35,3,0)",
+                                                        "VkKeyScanW(9)",
+                                                        "MapVirtualKeyW(0x39,0)",
+                                                        "keybd_event(0x39,0x3a,1,0)",
+                                                        "VkKeyScanW(9)",
+                                                        "MapVirtualKeyW(0x39,0)",
+                                                        "keybd_event(0x39,0x3a,3,0)",
+                                                        "GetCursorPos",
+                                                        "SetCursorPos(0,7)",
+                                                        "mouse_event(0x8002,0,0,0,0)",
+                                                        "SetCursorPos(0,7)",
+                                                        "mouse_event(0x8004,0,0,0,0)",
+                                                        "SetCursorPos(5,5)"}));
+    EXPECT_EQ(logZeilen().mid(3),
+              (QStringList{"Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt."}));
     EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
 }
 
@@ -175,9 +187,9 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
         if (a.startsWith("keybd_event"))
             folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
     }
-    EXPECT_EQ(folge, (QStringList{"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30",
-                                  "keybd_event(0x32,0x33,1,0)@80",
-                                  "keybd_event(0x32,0x33,3,0)@110"}));
+    EXPECT_EQ(folge,
+              (QStringList{"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30",
+                           "keybd_event(0x32,0x33,1,0)@80", "keybd_event(0x32,0x33,3,0)@110"}));
     EXPECT_EQ(desktop.tick - 1000, 160u);
     EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
 
@@ -204,9 +216,9 @@ TEST_F(AnrufFixture, ADatagramDuringAWaitIsHandledCompletelyBeforeTheReplayGoesO
     schritte(2, {{"Paste", nullptr, nullptr}});
     desktop.beimPumpen([&] { anruf("1#2#3#4#5#6#22"); });
     anruf("1#2#3#4#5#6#11");
-    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#11", "Rufnummer: 11",
-                                        "Aktives Whatsapp: 1", "UDP: 1#2#3#4#5#6#22",
-                                        "Rufnummer: 22", "Aktives Whatsapp: 2"}));
+    EXPECT_EQ(logZeilen(),
+              (QStringList{"UDP: 1#2#3#4#5#6#11", "Rufnummer: 11", "Aktives Whatsapp: 1",
+                           "UDP: 1#2#3#4#5#6#22", "Rufnummer: 22", "Aktives Whatsapp: 2"}));
     QStringList tasten;
     for (const QString& a : desktop.aufrufe)
         if (a.startsWith("keybd_event") && a.endsWith(",1,0)"))
@@ -218,7 +230,8 @@ TEST_F(AnrufFixture, ADatagramDuringAWaitIsHandledCompletelyBeforeTheReplayGoesO
 
 TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplay) {
     automatik({1});
-    schritte(1, {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
+    schritte(1,
+             {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
     desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
     anruf("1#2#3#4#5#6#5");
     EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));

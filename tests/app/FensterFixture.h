@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include "support/QtDrucken.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>

@@ -49,7 +49,8 @@ QStringList erwarteteReihenfolge() {
       << "EditSpinKeyDownKeyUpDelay"
       << "EditSpinKey2KeyDelay"
       << "cxLabel3"
-      << "cxLabel4";
+      << "cxLabel4"
+      << "IdUDPServer1";
     return n;
 }
 
@@ -106,6 +107,8 @@ TEST_F(FensterFixture, ControlsComeInCreationOrderWithTheirNamesKindsAndTexts) {
         {"Tabelle_WA3_X", A::Spalte, ""},
         {"HotKey9", A::HotkeyFeld, ""},
         {"cxMemo1", A::Memo, ""},
+        {"IdUDPServer1", A::UdpServer, ""},
+        {"IdUDPServer1", A::UdpServer, ""},
     };
     for (const Fall& f : faelle) {
         auto it = std::find_if(form->erstellungsReihenfolge().begin(),
