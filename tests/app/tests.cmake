@@ -3,5 +3,7 @@ fernwerk_add_test(window_tests SOURCES
     app/FensterTest.cpp
     app/SchrittEditorTest.cpp
     app/AnrufTest.cpp
+    app/EinstellungenTest.cpp
     app/TabellenAnsichtTest.cpp
 )
+target_compile_definitions(window_tests PRIVATE FERNWERK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/app/daten")

@@ -1,0 +1,262 @@
+#include "FensterFixture.h"
+
+#include "intake/UdpEmpfaenger.h"
+#include "storage/IniDatei.h"
+#include "storage/TabellenDatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUdpSocket>
+
+using namespace fernwerk;
+
+namespace {
+
+struct EinstellungenFixture : FensterFixture {
+    QTemporaryDir daten;
+    QString ordner;
+
+    void SetUp() override {
+        FensterFixture::SetUp();
+        desktop.anwendungsDaten = daten.path();
+        ordner = daten.path() + "/Fernwerke/";
+    }
+    void iniSchreiben(const QByteArray& text) {
+        QDir().mkpath(ordner);
+        QFile f(ordner + "Einstellungen.ini");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    QByteArray lesen(const QString& name) {
+        QFile f(ordner + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    void tabelleSchreiben(const QString& name, int spalten, const QStringList& ersteSpalte) {
+        QStringList namen, koepfe;
+        for (int i = 0; i < spalten; ++i)
+            namen << QString::number(i), koepfe << QString::number(i);
+        Tabelle t("t", namen, koepfe);
+        for (const QString& w : ersteSpalte)
+            ZelleSetzen(t.anhaengen(), t.spalte(0), w);
+        QDir().mkpath(ordner);
+        SaveToFile(t, ordner + name);
+    }
+};
+
+const char* const TabellenDateien[] = {"TabelleSperrliste.txt", "TabelleWA1.txt", "TabelleWA2.txt",
+                                       "TabelleWA3.txt",        "TabelleWA4.txt", "TabelleWA5.txt",
+                                       "TabelleWA6.txt"};
+
+} // namespace
+
+TEST_F(EinstellungenFixture, FirstStartRestoresDefaultsAndTheSaveWritesTheGoldenFile) {
+    form->EinstellungenLaden();
+    for (const Steuerelement& s : form->erstellungsReihenfolge()) {
+        if (auto* box = qobject_cast<CheckBox*>(s.objekt)) {
+            EXPECT_FALSE(box->isChecked()) << s.name.toStdString();
+        }
+    }
+    for (QSpinBox* f : {form->EditSpin_WarteZeit1, form->cxSpinEdit1,
+                        form->EditSpinKeyDownKeyUpDelay, form->EditSpinKey2KeyDelay})
+        EXPECT_EQ(f->value(), 100) << f->objectName().toStdString();
+    EXPECT_EQ(form->EditText_RufnummernPrafix->text(), "");
+    EXPECT_EQ(form->height(), 462);
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(form->width(), TForm1::DesignBreite);
+    EXPECT_FALSE(QDir(ordner).exists()) << "loading creates nothing";
+
+    form->EinstellungenSpeichern();
+    QFile golden(QStringLiteral(FERNWERK_TEST_DATA "/Einstellungen.ini"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(lesen("Einstellungen.ini")), QString::fromUtf8(golden.readAll()));
+    for (const char* name : TabellenDateien)
+        EXPECT_EQ(lesen(name).size(), QString(name) == "TabelleSperrliste.txt" ? 63 : 107) << name;
+}
+
+TEST_F(EinstellungenFixture, StoredValuesFollowTheIntegerRule) {
+    struct Fall {
+        const char* wert;
+        bool box; // Check_WA3Aktiv
+        int port; // cxSpinEdit1
+    };
+    const Fall faelle[] = {
+        {"2", true, 2},        {"true", false, 100},       {"0x1FA3", true, 8099},
+        {"$1FA3", true, 8099}, {"8123abc", false, 100},    {"", false, 100},
+        {"  -7", true, -7},    {"2147483648", false, 100}, {"0x123456789", false, 100},
+        {"0", false, 0},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.wert);
+        iniSchreiben(QByteArray("[Checkboxen]\nCheck_WA3Aktiv=") + f.wert +
+                     "\n[Editfelder]\ncxSpinEdit1=" + f.wert + "\n");
+        form->whatsapp[2].aktiv->setzeStatus(false);
+        form->EinstellungenLaden();
+        EXPECT_EQ(form->whatsapp[2].aktiv->isChecked(), f.box);
+        EXPECT_EQ(form->whatsapp[2].aktiv->statusFarbe(), f.box ? TForm1::Gruen : TForm1::Rot);
+        EXPECT_EQ(form->cxSpinEdit1->value(), f.port);
+    }
+}
+
+TEST_F(EinstellungenFixture, TextsCaptionsAndGeometryComeBackAsStored) {
+    const QByteArray lang(3000, 'x');
+    iniSchreiben("[Checkboxen]\ncheck_debugnachrichten=1\nCheck_DebugNachrichtenCaption=Anders\n"
+                 "[Editfelder]\nEditText_RufnummernPrafix=" +
+                 lang + "\nEditSpinKey2KeyDelay=-40\n[Hauptfenster]\nHeight=300\nLeft=200\n");
+    form->EinstellungenLaden();
+    EXPECT_EQ(form->EditText_RufnummernPrafix->text(), QString(2047, 'x'));
+    EXPECT_TRUE(form->Check_DebugNachrichten->isChecked());
+    EXPECT_EQ(form->Check_DebugNachrichten->text(), "Debug Nachrichten");
+    EXPECT_EQ(form->EditSpinKey2KeyDelay->value(), -40);
+    EXPECT_EQ(form->pos(), QPoint(200, 0)) << "Top missing: 0 after the tables";
+    EXPECT_EQ(form->height(), 300);
+    EXPECT_EQ(form->width(), TForm1::DesignBreite);
+
+    form->EinstellungenSpeichern();
+    const IniDatei ini = IniDatei::laden(ordner + "Einstellungen.ini");
+    EXPECT_EQ(ini.liesText("Checkboxen", "Check_DebugNachrichtenCaption"), "Debug Nachrichten");
+    EXPECT_EQ(ini.liesText("Editfelder", "EditText_RufnummernPrafix").size(), 2047);
+    EXPECT_EQ(ini.liesGanzzahl("Hauptfenster", "Top", 99), 0);
+    EXPECT_EQ(ini.liesGanzzahl("Hauptfenster", "Left", 99), 200);
+}
+
+TEST_F(EinstellungenFixture, TablesAreRestoredAndAMissingFileLeavesItsTableAlone) {
+    tabelleSchreiben("TabelleSperrliste.txt", 1, {"030", "040"});
+    tabelleSchreiben("TabelleWA2.txt", 3, {"Paste"});
+    QDir().mkpath(ordner + "TabelleWA3.txt"); // a folder of that name is no file
+    ZelleSetzen(form->whatsapp[3].tabelle->anhaengen(), form->whatsapp[3].befehl, "bleibt");
+    form->EinstellungenLaden();
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
+    EXPECT_EQ(spalte(form->whatsapp[1].tabelle, 0), QStringList{"Paste"});
+    EXPECT_EQ(form->whatsapp[2].tabelle->anzahlZeilen(), 0);
+    EXPECT_EQ(spalte(form->whatsapp[3].tabelle, 0), QStringList{"bleibt"});
+}
+
+TEST_F(EinstellungenFixture, ABadTableFileStopsTheLoadThere) {
+    iniSchreiben("[Hauptfenster]\nTop=10\nLeft=20\n");
+    tabelleSchreiben("TabelleWA1.txt", 3, {"Click"});
+    tabelleSchreiben("TabelleWA2.txt", 1, {"030"}); // a block list where a step table belongs
+    tabelleSchreiben("TabelleWA3.txt", 3, {"Paste"});
+    try {
+        form->EinstellungenLaden();
+        ADD_FAILURE() << "the load went through";
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Invalid stream format");
+    }
+    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), QStringList{"Click"});
+    EXPECT_EQ(form->whatsapp[1].tabelle->anzahlZeilen(), 0);
+    EXPECT_EQ(form->whatsapp[2].tabelle->anzahlZeilen(), 0) << "later tables are not loaded";
+    EXPECT_EQ(form->pos(), QPoint(20, 10));
+
+    // What was never restored is not written over by a later save.
+    const QByteArray wa2 = lesen("TabelleWA2.txt"), wa3 = lesen("TabelleWA3.txt");
+    ZelleSetzen(form->whatsapp[0].tabelle->anhaengen(), form->whatsapp[0].befehl, "Paste");
+    form->EinstellungenSpeichern();
+    EXPECT_EQ(lesen("TabelleWA2.txt"), wa2);
+    EXPECT_EQ(lesen("TabelleWA3.txt"), wa3);
+    Tabelle wa1("t", {"a", "b", "c"}, {"a", "b", "c"});
+    LoadFromFile(wa1, ordner + "TabelleWA1.txt");
+    EXPECT_EQ(wa1.anzahlZeilen(), 2) << "a restored table is saved";
+}
+
+TEST_F(EinstellungenFixture, AFailingListenerStopsTheLoadAtPortAktiv) {
+    QUdpSocket belegt;
+    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    const QByteArray vorher = QByteArray("[Checkboxen]\nCheck_PortAktiv=1\nCheck_VorneAnstellen=1\n"
+                                         "[Editfelder]\ncxSpinEdit1=") +
+                              QByteArray::number(belegt.localPort()) +
+                              "\nEditText_RufnummernPrafix=+49\n";
+    iniSchreiben(vorher);
+    tabelleSchreiben("TabelleWA1.txt", 3, {"Click"});
+    EXPECT_THROW(form->EinstellungenLaden(), BindFehler);
+    EXPECT_TRUE(form->Check_PortAktiv->isChecked());
+    EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
+    EXPECT_FALSE(form->Check_VorneAnstellen->isChecked()) << "controls after it are not restored";
+    EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 0);
+    EXPECT_EQ(logZeilen(), QStringList{});
+
+    const QByteArray wa1 = lesen("TabelleWA1.txt");
+    form->EinstellungenSpeichern();
+    EXPECT_EQ(lesen("TabelleWA1.txt"), wa1);
+    const IniDatei ini = IniDatei::laden(ordner + "Einstellungen.ini");
+    EXPECT_EQ(ini.liesText("Editfelder", "EditText_RufnummernPrafix"), "+49");
+    EXPECT_TRUE(ini.liesBool("Checkboxen", "Check_VorneAnstellen", false));
+}
+
+TEST_F(EinstellungenFixture, PortAktivStoredOnStartsTheListenerDuringTheLoad) {
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    iniSchreiben("[Checkboxen]\nCheck_PortAktiv=1\n[Editfelder]\ncxSpinEdit1=" +
+                 QByteArray::number(port) + "\n");
+    form->EinstellungenLaden();
+    EXPECT_EQ(logZeilen(), QStringList{"UDP Aktiv Port: " + QString::number(port)});
+    EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Gruen);
+    QUdpSocket sender;
+    sender.writeDatagram("1#2#3#4#5#6#0301", QHostAddress::LocalHost, port);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logZeilen().size() == 3; }, 5000));
+    EXPECT_EQ(logZeilen().last(), "Rufnummer: 0301");
+}
+
+TEST_F(EinstellungenFixture, PortAktivWithoutAStoredPortListensOnPort100) {
+    iniSchreiben("[Checkboxen]\nCheck_PortAktiv=1\n");
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::AnyIPv4, 100, QAbstractSocket::DontShareAddress))
+        GTEST_SKIP() << "port 100 cannot be bound here: " << probe.errorString().toStdString();
+    probe.close();
+    form->EinstellungenLaden();
+    EXPECT_EQ(form->cxSpinEdit1->value(), 100);
+    EXPECT_EQ(logZeilen(), QStringList{"UDP Aktiv Port: 100"});
+}
+
+TEST_F(EinstellungenFixture, SaveFailuresRaiseTheirTextsAndKeepEarlierFiles) {
+    form->EinstellungenLaden();
+    form->EinstellungenSpeichern();
+    const QByteArray iniVorher = lesen("Einstellungen.ini");
+
+    // A table file that cannot be created: the settings file is written, the error names it.
+    QFile::remove(ordner + "TabelleWA3.txt");
+    QDir().mkpath(ordner + "TabelleWA3.txt");
+    form->EditSpin_WarteZeit1->setValue(7);
+    try {
+        form->EinstellungenSpeichern();
+        ADD_FAILURE() << "the save went through";
+    } catch (const std::exception& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+            "Datei \"" + QDir::toNativeSeparators(ordner + "TabelleWA3.txt") +
+            "\" kann nicht erstellt werden. "))
+            << e.what();
+    }
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains("EditSpin_WarteZeit1=7"));
+    QDir(ordner + "TabelleWA3.txt").removeRecursively();
+
+    // A folder that cannot be written: the exact text, and the old file stays whole.
+    QFile blocker(daten.path() + "/datei");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    desktop.anwendungsDaten = daten.path() + "/datei";
+    try {
+        form->EinstellungenSpeichern();
+        ADD_FAILURE() << "the save went through";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(
+            QString::fromUtf8(e.what()),
+            "In " + QDir::toNativeSeparators(daten.path() + "/datei/Fernwerke/Einstellungen.ini") +
+                " kann nicht geschrieben werden");
+    }
+}
+
+TEST_F(EinstellungenFixture, NoUsableDataFolderMeansNothingIsWritten) {
+    for (const QString& basis : {QString(), QStringLiteral("relativ"), QStringLiteral("/")}) {
+        desktop.anwendungsDaten = basis;
+        EXPECT_THROW(form->SpeicherPfad(), std::runtime_error) << basis.toStdString();
+        EXPECT_THROW(form->EinstellungenSpeichern(), std::runtime_error);
+    }
+    EXPECT_FALSE(QDir("/Fernwerke").exists());
+    desktop.anwendungsDaten = daten.path() + "/";
+    EXPECT_EQ(form->SpeicherPfad(), daten.path() + "/Fernwerke/");
+}
