@@ -1,7 +1,9 @@
 fernwerk_add_test(window_tests SOURCES
     app/FensterFixture.h
     app/FensterTest.cpp
+    app/PortAktivTest.cpp
     app/SchrittEditorTest.cpp
+    app/StartTest.cpp
     app/AnrufTest.cpp
     app/EinstellungenTest.cpp
     app/TabellenAnsichtTest.cpp

@@ -1,0 +1,198 @@
+#include "FensterFixture.h"
+
+#include "intake/UdpEmpfaenger.h"
+#include "storage/TabellenDatei.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUdpSocket>
+
+using namespace fernwerk;
+
+namespace {
+
+struct StartFixture : FensterFixture {
+    QTemporaryDir daten;
+    QString ordner;
+
+    void SetUp() override {
+        FensterFixture::SetUp();
+        desktop.anwendungsDaten = daten.path();
+        ordner = daten.path() + "/Fernwerke/";
+    }
+    void schreiben(const QString& name, const QByteArray& inhalt) {
+        QDir().mkpath(ordner);
+        QFile f(ordner + name);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(inhalt);
+    }
+    QByteArray lesen(const QString& name) {
+        QFile f(ordner + name);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    std::map<QString, QByteArray> alleDateien() {
+        std::map<QString, QByteArray> d;
+        for (const QString& n : QDir(ordner).entryList(QDir::Files))
+            d[n] = lesen(n);
+        return d;
+    }
+};
+
+} // namespace
+
+TEST_F(StartFixture, FirstStartSavesAtOnceAndCompletesEveryStep) {
+    form->AktivesWhatsapp = 4;
+    EXPECT_TRUE(form->starten());
+    EXPECT_TRUE(fehler.isEmpty());
+    EXPECT_EQ(form->windowTitle(), "Fernwerk V2.0.7");
+    EXPECT_EQ(form->VersionsNummer, " V2.0.7");
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
+    const auto dateien = alleDateien();
+    EXPECT_EQ(dateien.size(), 8u);
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains("cxSpinEdit1=100"));
+    EXPECT_EQ(lesen("TabelleWA6.txt").size(), 107);
+    EXPECT_EQ(desktop.aufrufe.filter("ProcessMessages").size(), 0) << "startup pumps no events";
+    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^(RegisterHotKey|GetKeyState)")),
+              (QStringList{"RegisterHotKey(0xc000,1,0x31)", "GetKeyState(0xa3)"}));
+
+    // The deactivation handler is hooked: switching applications ends a recording.
+    desktop.beimPumpen([&] { desktop.deaktivieren(); });
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[0].click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+}
+
+TEST_F(StartFixture, RightCtrlHeldPutsTheWindowTopLeft) {
+    struct Fall {
+        int taste;
+        QPoint erwartet;
+    };
+    const Fall faelle[] = {
+        {0, QPoint(60, 50)}, {VK_RCONTROL, QPoint(0, 0)}, {0xA2, QPoint(60, 50)}};
+    for (const Fall& f : faelle) {
+        schreiben("Einstellungen.ini", "[Hauptfenster]\nTop=50\nLeft=60\n");
+        desktop.gedrueckteTasten = {f.taste};
+        TForm1 fenster(desktop);
+        fenster.fehlerAnzeige = [this](const QString& t) { fehler << t; };
+        EXPECT_TRUE(fenster.starten());
+        EXPECT_EQ(fenster.pos(), f.erwartet) << f.taste;
+    }
+}
+
+TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
+    // Files as an earlier run left them, with "Port Aktiv" on a port that is now taken.
+    quint16 port = 0;
+    {
+        TForm1 frueher(desktop);
+        ASSERT_TRUE(frueher.starten());
+        ZelleSetzen(frueher.whatsapp[0].tabelle->anhaengen(), frueher.whatsapp[0].befehl, "Click");
+        frueher.Check_DebugNachrichten->setzeStatus(true);
+        frueher.cxSpinEdit1->setValue(0);
+        frueher.Check_PortAktiv->setzeStatus(true);
+        port = frueher.IdUDPServer1->portIPv4();
+        frueher.cxSpinEdit1->setValue(port);
+        bool darf = false;
+        frueher.FormCloseQuery(darf);
+    }
+    QUdpSocket belegt;
+    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
+    desktop.hotkeys.clear();
+    const auto vorher = alleDateien();
+
+    EXPECT_FALSE(form->starten());
+    EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
+    EXPECT_EQ(form->windowTitle(), "Fernwerk");
+    EXPECT_EQ(alleDateien(), vorher) << "no save after a failed restore";
+
+    // The stop hotkey and the deactivation handler are there all the same.
+    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[1].click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    desktop.beimPumpen([&] { desktop.deaktivieren(); });
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[1].click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+
+    // A close request then keeps what was never restored.
+    bool darf = false;
+    form->FormCloseQuery(darf);
+    EXPECT_TRUE(darf);
+    EXPECT_EQ(alleDateien(), vorher);
+}
+
+TEST_F(StartFixture, ADatagramWaitsUntilTheStartupIsOver) {
+    QUdpSocket probe;
+    ASSERT_TRUE(probe.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = probe.localPort();
+    probe.close();
+    schreiben("Einstellungen.ini", "[Checkboxen]\nCheck_PortAktiv=1\n[Editfelder]\ncxSpinEdit1=" +
+                                       QByteArray::number(port) + "\n");
+    desktop.beiJedemPumpen = [&] { ADD_FAILURE() << "events were processed during startup"; };
+    form->EinstellungenLaden(); // the listener is on from here
+    QUdpSocket sender;
+    sender.writeDatagram("1#2#3#4#5#6#0301", QHostAddress::LocalHost, port);
+    sender.waitForBytesWritten(1000);
+    form->FormCreate();
+    desktop.beiJedemPumpen = nullptr;
+    EXPECT_FALSE(logZeilen().join('|').contains("UDP: "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return logZeilen().contains("Rufnummer: 0301"); }, 5000));
+}
+
+TEST_F(StartFixture, ACloseRequestSavesAndAFailingSaveKeepsTheWindowOpen) {
+    ASSERT_TRUE(form->starten());
+    form->show();
+    form->EditSpin_WarteZeit1->setValue(42);
+    form->close();
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains("EditSpin_WarteZeit1=42"));
+    EXPECT_TRUE(form->isVisible()) << "the window stays until the program ends";
+
+    QDir(ordner).removeRecursively();
+    QFile sperre(daten.path() + "/Fernwerke"); // a file where the folder belongs
+    ASSERT_TRUE(sperre.open(QIODevice::WriteOnly));
+    sperre.close();
+    bool darf = true;
+    EXPECT_THROW(form->FormCloseQuery(darf), std::exception);
+    form->close();
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(fehler[0].startsWith("In ")) << fehler[0].toStdString();
+    EXPECT_TRUE(form->isVisible());
+
+    QFile::remove(daten.path() + "/Fernwerke");
+    form->close();
+    EXPECT_EQ(fehler.size(), 1) << "a later close tries again and succeeds";
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains("EditSpin_WarteZeit1=42"));
+}
+
+TEST_F(StartFixture, ACloseDuringARecordingSavesAtOnceAndEndsTheProgramAfterIt) {
+    ASSERT_TRUE(form->starten());
+    form->show();
+    WhatsappSlot& s = form->whatsapp[0];
+    desktop.zeiger = {11, 22};
+    desktop.beimPumpen([&] { form->close(); });
+    desktop.beimPumpen([&] {
+        desktop.zeiger = {33, 44};
+        EXPECT_TRUE(form->AufnahmeLaeuft) << "the recording goes on after the close request";
+    });
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    bool aufnahmeZuEnde = false;
+    QTimer::singleShot(0, form.get(), [&] {
+        form->Btn_TabelleWA1ClickClick(s.click);
+        aufnahmeZuEnde = true;
+    });
+    QTimer notbremse;
+    notbremse.callOnTimeout([] { QCoreApplication::exit(1); });
+    notbremse.start(10000);
+    EXPECT_EQ(QCoreApplication::exec(), 0);
+    EXPECT_TRUE(aufnahmeZuEnde) << "the main loop ended only after the recording";
+
+    Tabelle gespeichert("t", {"a", "b", "c"}, {"a", "b", "c"});
+    LoadFromFile(gespeichert, ordner + "TabelleWA1.txt");
+    EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(1)), "11")
+        << "saved at the moment of the close request";
+    EXPECT_EQ(ZelleText(s.tabelle->zeile(0), s.x), "33");
+}
