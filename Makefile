@@ -13,7 +13,7 @@ build: setup
 	@cmake --build build -j $(JOBS)
 
 run: build
-	@scripts/run.sh build/src/fernwerk
+	@scripts/run.sh build/bin/fernwerk
 
 # Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
 test: setup

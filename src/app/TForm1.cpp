@@ -11,6 +11,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSessionManager>
 #include <QSpinBox>
 
 #include <limits>
@@ -81,6 +82,16 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
 
     steuerelementeErstellen();
     handlerVerbinden();
+
+    // The end of the desktop session asks like a close request: save, or cancel the logout
+    // when the save fails.
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        connect(app, &QGuiApplication::commitDataRequest, this, [this](QSessionManager& sitzung) {
+            bool CanClose = false;
+            benutzerAktion([&] { FormCloseQuery(CanClose); });
+            if (!CanClose)
+                sitzung.cancel();
+        });
 }
 
 // Destroying the window switches the listener off, without colour or log line.
