@@ -1,4 +1,4 @@
-#include "FensterFixture.h"
+#include "SpeicherFixture.h"
 
 #include "intake/UdpEmpfaenger.h"
 #include "storage/IniDatei.h"
@@ -16,25 +16,8 @@ using namespace fernwerk;
 
 namespace {
 
-struct EinstellungenFixture : FensterFixture {
-    QTemporaryDir daten;
-    QString ordner;
-
-    void SetUp() override {
-        FensterFixture::SetUp();
-        desktop.anwendungsDaten = daten.path();
-        ordner = daten.path() + "/Fernwerke/";
-    }
-    void iniSchreiben(const QByteArray& text) {
-        QDir().mkpath(ordner);
-        QFile f(ordner + "Einstellungen.ini");
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text);
-    }
-    QByteArray lesen(const QString& name) {
-        QFile f(ordner + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
+struct EinstellungenFixture : SpeicherFixture {
+    void iniSchreiben(const QByteArray& text) { schreiben("Einstellungen.ini", text); }
     void tabelleSchreiben(const QString& name, int spalten, const QStringList& ersteSpalte) {
         QStringList namen, koepfe;
         for (int i = 0; i < spalten; ++i)

@@ -1,4 +1,4 @@
-#include "FensterFixture.h"
+#include "SpeicherFixture.h"
 
 #include "intake/UdpEmpfaenger.h"
 #include "storage/TabellenDatei.h"
@@ -16,32 +16,7 @@ using namespace fernwerk;
 
 namespace {
 
-struct StartFixture : FensterFixture {
-    QTemporaryDir daten;
-    QString ordner;
-
-    void SetUp() override {
-        FensterFixture::SetUp();
-        desktop.anwendungsDaten = daten.path();
-        ordner = daten.path() + "/Fernwerke/";
-    }
-    void schreiben(const QString& name, const QByteArray& inhalt) {
-        QDir().mkpath(ordner);
-        QFile f(ordner + name);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(inhalt);
-    }
-    QByteArray lesen(const QString& name) {
-        QFile f(ordner + name);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    std::map<QString, QByteArray> alleDateien() {
-        std::map<QString, QByteArray> d;
-        for (const QString& n : QDir(ordner).entryList(QDir::Files))
-            d[n] = lesen(n);
-        return d;
-    }
-};
+using StartFixture = SpeicherFixture;
 
 } // namespace
 

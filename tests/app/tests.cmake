@@ -3,6 +3,7 @@ fernwerk_add_test(window_tests SOURCES
     app/FensterTest.cpp
     app/PortAktivTest.cpp
     app/SchrittEditorTest.cpp
+    app/SpeicherFixture.h
     app/StartTest.cpp
     app/AnrufTest.cpp
     app/EinstellungenTest.cpp
