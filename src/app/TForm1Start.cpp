@@ -1,6 +1,8 @@
 // Startup and shutdown of the window.
 #include "app/TForm1.h"
 
+#include <QWindow>
+
 namespace fernwerk {
 
 // No step processes events: datagrams and input wait until the window is shown.
@@ -16,6 +18,10 @@ void TForm1::FormCreate() {
     if (desktop_.GetKeyState(VK_RCONTROL) < 0) {
         move(x(), 0);
         move(0, y());
+        // Registering the hotkey has created the native window; until the window manager has
+        // framed it, a move places its inside, not its frame, at the point.
+        if (QWindow* fenster = windowHandle())
+            fenster->setFramePosition(pos());
     }
 }
 

@@ -1,0 +1,58 @@
+#include "FernwerkProzess.h"
+
+#include "XFenster.h"
+
+#include <QProcessEnvironment>
+#include <QTest>
+
+FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("XDG_DATA_HOME"), datenOrdner);
+    prozess_.setProcessEnvironment(umgebung);
+    prozess_.setProgram(QStringLiteral(FERNWERK_PATH));
+    prozess_.setStandardOutputFile(QProcess::nullDevice());
+}
+
+FernwerkProzess::~FernwerkProzess() {
+    if (laeuft()) {
+        prozess_.kill();
+        prozess_.waitForFinished(WarteMs);
+    }
+}
+
+QString FernwerkProzess::starten() {
+    prozess_.start();
+    if (!prozess_.waitForStarted(WarteMs))
+        return QStringLiteral("cannot start fernwerk: ") + prozess_.errorString();
+    return {};
+}
+
+unsigned long
+FernwerkProzess::warteAufFenster(XFenster& x, const std::function<bool(unsigned long)>& bedingung) {
+    unsigned long gefunden = 0;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (unsigned long w : x.fensterVon(pid()))
+                if (x.sichtbar(w) && bedingung(w))
+                    gefunden = w;
+            return gefunden != 0 || !laeuft();
+        },
+        WarteMs);
+    return gefunden;
+}
+
+unsigned long FernwerkProzess::warteAufHauptfenster(XFenster& x) {
+    return warteAufFenster(x, [&](unsigned long w) { return x.gehoertZu(w) == 0; });
+}
+
+std::optional<int> FernwerkProzess::warteAufEnde() {
+    if (!QTest::qWaitFor([&] { return !laeuft(); }, WarteMs) ||
+        prozess_.exitStatus() != QProcess::NormalExit)
+        return std::nullopt;
+    return prozess_.exitCode();
+}
+
+QString FernwerkProzess::fehlerAusgabe() {
+    stderr_ += prozess_.readAllStandardError();
+    return QString::fromUtf8(stderr_);
+}
