@@ -6,7 +6,7 @@ set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-bench"
-benchmarks=(table_file_bench)
+benchmarks=(table_file_bench recording_cpu_bench)
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERNWERK_BENCH=ON \
     -DFERNWERK_TESTS=OFF >/dev/null

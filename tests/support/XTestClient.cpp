@@ -6,7 +6,9 @@
 #include <X11/extensions/XTest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -95,6 +97,31 @@ void XTestClient::setLock(const std::string& keysym, bool on) {
 void XTestClient::movePointer(int x, int y) {
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
     XSync(display_, False);
+}
+
+// openbox's click-to-focus grab freezes the pointer at a press until it has handled it; a
+// release or move sent meanwhile would be applied in the wrong place. The button state shows when
+// the server has delivered the change.
+void XTestClient::button1(bool down) {
+    XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
+    XSync(display_, False);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (button1Down() != down && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void XTestClient::click(int x, int y) {
+    movePointer(x, y);
+    button1(true);
+    button1(false);
+}
+
+bool XTestClient::button1Down() {
+    Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rx, &ry, &wx, &wy, &mask);
+    return mask & Button1Mask;
 }
 
 std::pair<int, int> XTestClient::pointer() {

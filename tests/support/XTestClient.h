@@ -30,6 +30,11 @@ public:
 
     void movePointer(int x, int y);
     std::pair<int, int> pointer();
+    // The left button, pressed and released where the pointer is. Each returns once the server
+    // has delivered the change (the window manager may hold the press until it has handled it).
+    void button1(bool down);
+    // Moves the pointer there and clicks the left button.
+    void click(int x, int y);
 
     unsigned long activeWindow();
     // Mapped and managed by the window manager.
@@ -51,6 +56,7 @@ public:
 
 private:
     unsigned keycode(const std::string& keysym);
+    bool button1Down();
     void fakeKey(unsigned keycode, bool down);
 
     _XDisplay* display_;

@@ -1,0 +1,87 @@
+// A call replayed by the real window into another application on X11: the recorded click puts
+// the focus there, the typed number arrives there, and the clipboard holds the number.
+#include "FensterX11Fixture.h"
+
+#include "app/Tools.h"
+#include "intake/UdpEmpfaenger.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QSpinBox>
+#include <QTest>
+#include <QUdpSocket>
+
+using namespace fernwerk;
+
+namespace {
+
+QString zwischenablage() {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    // The window answers xclip's request, so events must be handled while it runs.
+    if (!QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 30000))
+        return QStringLiteral("(xclip did not finish)");
+    return QString::fromUtf8(xclip.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(FensterX11Fixture, ACallIsTypedIntoTheApplicationTheStepsClickInto) {
+    const XTestClient::Rect t = x.area(target.window());
+    const QPoint feld(t.x + t.width / 2, t.y + 20); // the field spans the top of the window
+    const WhatsappSlot& s = form->whatsapp[0];
+    for (const QStringList& z : {clickZeile(feld), QStringList{"Warten", "300"}, {"Paste"}}) {
+        const ZeilenHandle neu = s.tabelle->anhaengen();
+        const Spalte spalten[] = {s.befehl, s.x, s.y};
+        for (int i = 0; i < z.size(); ++i)
+            ZelleSetzen(neu, spalten[i], z[i]);
+    }
+    form->Check_Automatik->setzeStatus(true);
+    s.aktiv->setzeStatus(true);
+    form->cxSpinEdit1->setValue(0); // the system chooses a free port
+    QTest::mouseClick(form->Check_PortAktiv, Qt::LeftButton);
+    ASSERT_TRUE(form->IdUDPServer1->aktiv());
+
+    const struct {
+        bool voranstellen;
+        const char* prefix;
+        const char* nummer;
+        bool alsDatagramm;
+    } faelle[] = {
+        {false, "", "0301234", false},
+        {true, "+49", "+49301234", true},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.nummer);
+        ASSERT_TRUE(target.clear());
+        ASSERT_TRUE(nachVorn());
+        form->Check_VorneAnstellen->setzeStatus(f.voranstellen);
+        form->EditText_RufnummernPrafix->setText(f.prefix);
+        const QByteArray datagramm = "1#2#3#4#5#6#0301234";
+        if (f.alsDatagramm) {
+            QUdpSocket sender;
+            ASSERT_EQ(sender.writeDatagram(datagramm, QHostAddress::LocalHost,
+                                           form->IdUDPServer1->portIPv4()),
+                      datagramm.size());
+        } else {
+            form->IdUDPServer1UDPRead(datagramm);
+        }
+
+        const auto press = target.next([](const QString& l) { return l.startsWith("press "); });
+        EXPECT_EQ(press.value_or("(none)"),
+                  QStringLiteral("press %1 %2").arg(feld.x()).arg(feld.y()));
+        // Key by key: every state of the field is the next longer beginning of the number.
+        const QString nummer = QString::fromLatin1(f.nummer);
+        QStringList erwartet, getippt;
+        for (int i = 1; i <= nummer.size(); ++i)
+            erwartet << nummer.left(i);
+        while (getippt.size() < erwartet.size()) {
+            const auto l = target.next([](const QString& l) { return l.startsWith("text "); });
+            if (!l)
+                break;
+            getippt << l->mid(5);
+        }
+        EXPECT_EQ(getippt, erwartet) << target.reports().toStdString();
+        EXPECT_EQ(zwischenablage(), nummer);
+    }
+}
