@@ -166,6 +166,7 @@ private:
     void slotErstellen(int n);
     void handlerVerbinden();
     void schritteAbspielen(int slot, const QString& nummer);
+    const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
     void statusFarbeSetzen(CheckBox* box);
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);

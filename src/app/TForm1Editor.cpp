@@ -9,21 +9,26 @@
 
 namespace fernwerk {
 
+// The slot whose button of that kind the sender is, by its exact name; none for any other sender.
+const WhatsappSlot* TForm1::slotVonKnopf(const QObject* sender, const QString& art) const {
+    const int n = sender ? SlotNachKnopfName(sender->objectName(), art) : 0;
+    return n == 0 ? nullptr : &whatsapp[n - 1];
+}
+
 void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
-    const int n = sender ? SlotNachKnopfName(sender->objectName(), QStringLiteral("Click")) : 0;
-    if (n == 0)
+    const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Click"));
+    if (!s)
         return;
-    const WhatsappSlot& s = whatsapp[n - 1];
-    const ZeilenHandle zeile = s.tabelle->anhaengen();
-    ZelleSetzen(zeile, s.befehl, QStringLiteral("Click"));
+    const ZeilenHandle zeile = s->tabelle->anhaengen();
+    ZelleSetzen(zeile, s->befehl, QStringLiteral("Click"));
     AufnahmeLaeuft = true;
     ++aufnahmeTiefe_;
     // Each pass ends with the message pump in which a stop arrives, so the row keeps the
     // position read just before it. A short sleep between passes spares a processor core.
     for (;;) {
         const Punkt p = desktop_.GetCursorPos();
-        ZelleSetzen(zeile, s.x, QString::number(p.x));
-        ZelleSetzen(zeile, s.y, QString::number(p.y));
+        ZelleSetzen(zeile, s->x, QString::number(p.x));
+        ZelleSetzen(zeile, s->y, QString::number(p.y));
         desktop_.ProcessMessages();
         // A deleted row ends its own recording: there is nothing left to write to.
         if (!AufnahmeLaeuft || !zeile.isValid())
@@ -36,31 +41,28 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
 }
 
 void TForm1::Btn_TabelleWA1PasteClick(QObject* sender) {
-    const int n = sender ? SlotNachKnopfName(sender->objectName(), QStringLiteral("Paste")) : 0;
-    if (n == 0)
+    const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Paste"));
+    if (!s)
         return;
-    const WhatsappSlot& s = whatsapp[n - 1];
-    ZelleSetzen(s.tabelle->anhaengen(), s.befehl, QStringLiteral("Paste"));
+    ZelleSetzen(s->tabelle->anhaengen(), s->befehl, QStringLiteral("Paste"));
 }
 
 void TForm1::Btn_TabelleWA1WartenClick(QObject* sender) {
-    const int n = sender ? SlotNachKnopfName(sender->objectName(), QStringLiteral("Warten")) : 0;
-    if (n == 0)
+    const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Warten"));
+    if (!s)
         return;
-    const WhatsappSlot& s = whatsapp[n - 1];
-    const ZeilenHandle zeile = s.tabelle->anhaengen();
-    ZelleSetzen(zeile, s.befehl, QStringLiteral("Warten"));
-    ZelleSetzen(zeile, s.x, QStringLiteral("500"));
+    const ZeilenHandle zeile = s->tabelle->anhaengen();
+    ZelleSetzen(zeile, s->befehl, QStringLiteral("Warten"));
+    ZelleSetzen(zeile, s->x, QStringLiteral("500"));
 }
 
 void TForm1::Btn_TabelleWA1LoeschenClick(QObject* sender) {
-    const int n = sender ? SlotNachKnopfName(sender->objectName(), QStringLiteral("Loeschen")) : 0;
-    if (n == 0)
+    const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Loeschen"));
+    if (!s)
         return;
-    const WhatsappSlot& s = whatsapp[n - 1];
-    const ZeilenHandle zeile = s.ansicht->fokussierteZeile();
+    const ZeilenHandle zeile = s->ansicht->fokussierteZeile();
     if (zeile.isValid())
-        s.tabelle->loeschen(zeile);
+        s->tabelle->loeschen(zeile);
 }
 
 void TForm1::WMHotKey(uint32_t wParam) {
