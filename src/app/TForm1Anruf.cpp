@@ -103,8 +103,8 @@ void TForm1::Mausclick(int32_t x, int32_t y) {
 void TForm1::NummerTippen(const QString& nummer) {
     auto taste = [this](QChar c) {
         const int16_t vk = desktop_.VkKeyScanW(c.unicode());
-        const uint32_t scan =
-            desktop_.MapVirtualKeyW(static_cast<uint32_t>(static_cast<int32_t>(vk)), MAPVK_VK_TO_VSC);
+        const uint32_t scan = desktop_.MapVirtualKeyW(
+            static_cast<uint32_t>(static_cast<int32_t>(vk)), MAPVK_VK_TO_VSC);
         return std::pair{static_cast<uint8_t>(vk & 0xFF), static_cast<uint8_t>(scan & 0xFF)};
     };
     for (const QChar c : nummer) {

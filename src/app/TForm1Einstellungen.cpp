@@ -19,9 +19,8 @@ const QString Checkboxen = QStringLiteral("Checkboxen");
 const QString Editfelder = QStringLiteral("Editfelder");
 const QString Hauptfenster = QStringLiteral("Hauptfenster");
 
-const char* const TabellenDateien[7] = {"TabelleSperrliste.txt", "TabelleWA1.txt",
-                                        "TabelleWA2.txt",        "TabelleWA3.txt",
-                                        "TabelleWA4.txt",        "TabelleWA5.txt",
+const char* const TabellenDateien[7] = {"TabelleSperrliste.txt", "TabelleWA1.txt", "TabelleWA2.txt",
+                                        "TabelleWA3.txt",        "TabelleWA4.txt", "TabelleWA5.txt",
                                         "TabelleWA6.txt"};
 
 } // namespace
@@ -122,6 +121,8 @@ void TForm1::EinstellungenSpeichern() {
             SaveToFile(*tabellen[i], ordner + QString::fromLatin1(TabellenDateien[i]));
 }
 
-void TForm1::setzeHoehe(int hoehe) { resize(DesignBreite, hoehe); }
+void TForm1::setzeHoehe(int hoehe) {
+    resize(DesignBreite, hoehe);
+}
 
 } // namespace fernwerk
