@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test fuzz bench format clean
+.PHONY: setup build run test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -29,6 +29,9 @@ bench: setup
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i
+
+format-check: setup
+	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	@rm -rf build build-test build-fuzz build-bench
