@@ -28,6 +28,9 @@ ZeilenHandle Tabelle::anhaengen() {
     TabellenZeile z;
     z.zellen.resize(spaltenNamen_.size());
     zeilen_.push_back(std::move(z));
+    for (auto& index : erstePositionen_)
+        if (index && !index->contains(QString())) // an earlier unset or empty cell stays first
+            index->insert(QString(), neu);
     endInsertRows();
     ZeilenHandle handle(index(neu, 0));
     sortieren();
@@ -40,12 +43,14 @@ void Tabelle::loeschen(const ZeilenHandle& zeile) {
     const int r = zeile.row();
     beginRemoveRows({}, r, r);
     zeilen_.erase(zeilen_.begin() + r);
+    indizesVerwerfen();
     endRemoveRows();
 }
 
 void Tabelle::leeren() {
     beginResetModel();
     zeilen_.clear();
+    indizesVerwerfen();
     endResetModel();
 }
 
@@ -59,7 +64,11 @@ void Tabelle::setzeZelle(const ZeilenHandle& zeile, int spalte, const Zelle& wer
     if (!gueltig(zeile) || spalte < 0 || spalte >= anzahlSpalten())
         return;
     const int r = zeile.row();
-    zeilen_[r].zellen[spalte] = wert;
+    Zelle& zelle = zeilen_[r].zellen[spalte];
+    if (zelle == wert)
+        return;
+    indexNachSetzen(r, spalte, zelle, wert);
+    zelle = wert;
     const QModelIndex i = index(r, spalte);
     emit dataChanged(i, i);
     if (std::any_of(sortierung_.begin(), sortierung_.end(),
@@ -78,6 +87,7 @@ void Tabelle::ersetzeZeilen(std::vector<TabellenZeile> zeilen, const WurzelAttri
         z.zellen.resize(spaltenNamen_.size());
     zeilen_ = std::move(zeilen);
     wurzel_ = wurzel;
+    indizesVerwerfen();
     endResetModel();
     sortieren();
 }
@@ -113,6 +123,7 @@ void Tabelle::sortieren() {
         sortiert.push_back(std::move(zeilen_[reihenfolge[neu]]));
     }
     zeilen_ = std::move(sortiert);
+    indizesVerwerfen();
     const QModelIndexList alt = persistentIndexList();
     QModelIndexList neu;
     neu.reserve(alt.size());
@@ -120,6 +131,48 @@ void Tabelle::sortieren() {
         neu.append(index(neuePosition[i.row()], i.column()));
     changePersistentIndexList(alt, neu);
     emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+int Tabelle::erstePosition(int spalte, const QString& text) const {
+    if (spalte < 0 || spalte >= anzahlSpalten()) // no such cell reads as the empty text
+        return text.isEmpty() && !zeilen_.empty() ? 0 : -1;
+    erstePositionen_.resize(spaltenNamen_.size());
+    auto& index = erstePositionen_[spalte];
+    if (!index) {
+        index.emplace();
+        index->reserve(static_cast<qsizetype>(zeilen_.size()));
+        for (int r = anzahlZeilen() - 1; r >= 0; --r) // bottom up: the first position wins
+            index->insert(zeilen_[r].zellen[spalte].value_or(QString()), r);
+    }
+    return index->value(text, -1);
+}
+
+void Tabelle::indizesVerwerfen() {
+    for (auto& index : erstePositionen_)
+        index.reset();
+}
+
+// A cell changed in place: its new text may now be first at this position; its old text loses
+// its first position here, and the next one further down is found only by a new index, except
+// on the last row, after which there is none.
+void Tabelle::indexNachSetzen(int position, int spalte, const Zelle& alt, const Zelle& neu) {
+    if (spalte >= static_cast<int>(erstePositionen_.size()) || !erstePositionen_[spalte])
+        return;
+    auto& index = erstePositionen_[spalte];
+    const QString altText = alt.value_or(QString());
+    const QString neuText = neu.value_or(QString());
+    if (altText == neuText)
+        return;
+    if (index->value(altText, -1) == position) {
+        if (position != anzahlZeilen() - 1) {
+            index.reset();
+            return;
+        }
+        index->remove(altText);
+    }
+    const int bisher = index->value(neuText, -1);
+    if (bisher < 0 || bisher > position)
+        index->insert(neuText, position);
 }
 
 int Tabelle::rowCount(const QModelIndex& parent) const {

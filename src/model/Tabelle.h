@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPersistentModelIndex>
 #include <QString>
 #include <QStringList>
@@ -77,7 +78,14 @@ public:
     void leeren();
 
     Zelle zelle(const ZeilenHandle& zeile, int spalte) const;
+    // Setting the value a cell already holds changes nothing and signals nothing.
     void setzeZelle(const ZeilenHandle& zeile, int spalte, const Zelle& wert);
+
+    // The first position from the top whose cell in the column holds exactly the text, an unset
+    // cell counting as the empty text; -1 when there is none. Answered from an index of the
+    // column that is built at its first lookup and kept in step with every change after it, so
+    // that a long block list is not searched row by row for every call.
+    int erstePosition(int spalte, const QString& text) const;
 
     // Sort keys in priority order; empty = unsorted. Setting them sorts at once.
     const std::vector<SortSchluessel>& sortierung() const { return sortierung_; }
@@ -99,12 +107,17 @@ public:
 private:
     bool gueltig(const ZeilenHandle& zeile) const;
     void sortieren();
+    void indizesVerwerfen();
+    void indexNachSetzen(int position, int spalte, const Zelle& alt, const Zelle& neu);
 
     QStringList spaltenNamen_;
     QStringList kopfTexte_;
     std::vector<TabellenZeile> zeilen_;
     WurzelAttribute wurzel_;
     std::vector<SortSchluessel> sortierung_;
+    // Per column, each text's first position; a column without one is indexed at its next
+    // lookup. Changes that move rows drop the indexes rather than patch every position.
+    mutable std::vector<std::optional<QHash<QString, int>>> erstePositionen_;
 };
 
 } // namespace fernwerk

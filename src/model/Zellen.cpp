@@ -25,12 +25,7 @@ int32_t ZelleZahl(const ZeilenHandle& zeile, Spalte spalte) {
 }
 
 ZeilenHandle ZeileSuchen(const Tabelle& tabelle, int spalte, const QString& text) {
-    for (int i = 0; i < tabelle.anzahlZeilen(); ++i) {
-        ZeilenHandle z = tabelle.zeile(i);
-        if (tabelle.zelle(z, spalte).value_or(QString()) == text)
-            return z;
-    }
-    return {};
+    return tabelle.zeile(tabelle.erstePosition(spalte, text));
 }
 
 int32_t TextZuZahl(const QString& text) {

@@ -1,5 +1,7 @@
 #include "model/Zellen.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace fernwerk;
@@ -100,4 +102,25 @@ TEST_F(SchrittTabelle, EditorTextBecomesTheCellAndEmptyTextIsNotUnset) {
     EXPECT_TRUE(t.zelle(z, 1).has_value());
     EXPECT_FALSE(t.zelle(z, 2).has_value());
     EXPECT_EQ(t.data(t.index(0, 2), Qt::DisplayRole), QVariant());
+}
+
+// A view repaints on every change signal; a recording writes the same position many times a
+// second, which must not repaint anything.
+TEST_F(SchrittTabelle, OnlyAChangedCellSignalsAChange) {
+    ZeilenHandle z = zeile("Click", "10");
+    QSignalSpy geaendert(&t, &Tabelle::dataChanged);
+    const struct {
+        Zelle wert;
+        bool signal;
+    } schritte[] = {
+        {QString("10"), false}, {QString("11"), true}, {QString("11"), false}, {QString(""), true},
+        {QString(""), false},   {std::nullopt, true},  {std::nullopt, false},  {QString(""), true},
+    };
+    for (const auto& s : schritte) {
+        geaendert.clear();
+        t.setzeZelle(z, 1, s.wert);
+        EXPECT_EQ(geaendert.count(), s.signal ? 1 : 0)
+            << (s.wert ? s.wert->toStdString() : "unset");
+        EXPECT_EQ(t.zelle(z, 1), s.wert);
+    }
 }

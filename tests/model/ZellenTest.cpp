@@ -73,3 +73,56 @@ TEST(ZeileSuchen, FindsTheFirstExactMatchOnly) {
     EXPECT_EQ(ZeileSuchen(t, 0, QString()), ohneWert);
     EXPECT_FALSE(ZeileSuchen(t, 0, "12").isValid());
 }
+
+// The lookup answers from an index kept beside the rows; whatever happens to the table, it
+// must give what a search from the top gives.
+TEST(ZeileSuchen, AgreesWithASearchFromTheTopThroughEveryKindOfChange) {
+    Tabelle t = schrittTabelle();
+    const QString texte[] = {"", "a", "b", "c"};
+    auto vonOben = [&](int spalte, const QString& text) {
+        for (int i = 0; i < t.anzahlZeilen(); ++i)
+            if (t.zelle(t.zeile(i), spalte).value_or(QString()) == text)
+                return i;
+        return -1;
+    };
+    auto wert = [&](uint32_t n) -> Zelle {
+        return n % 5 == 4 ? std::nullopt : Zelle(texte[n % 4]);
+    };
+    uint32_t zufall = 12345; // fixed sequence: every run checks the same changes
+    auto naechste = [&] { return zufall = zufall * 1103515245u + 12345u, zufall >> 8; };
+
+    for (int schritt = 0; schritt < 3000; ++schritt) {
+        const uint32_t art = naechste() % 100;
+        const int zeilen = t.anzahlZeilen();
+        const int position = zeilen ? static_cast<int>(naechste() % zeilen) : 0;
+        if (art < 30 || zeilen == 0) {
+            ZeilenHandle z = t.anhaengen();
+            t.setzeZelle(z, 0, wert(naechste()));
+        } else if (art < 80) {
+            t.setzeZelle(t.zeile(art < 60 ? position : zeilen - 1), naechste() % 3,
+                         wert(naechste()));
+        } else if (art < 90) {
+            t.loeschen(t.zeile(position));
+        } else if (art < 95) {
+            t.setzeSortierung(art % 2 ? std::vector<SortSchluessel>{{0, Qt::DescendingOrder}}
+                                      : std::vector<SortSchluessel>{});
+        } else if (art < 98) {
+            std::vector<TabellenZeile> neu(naechste() % 6);
+            for (auto& z : neu)
+                z.zellen = {wert(naechste()), wert(naechste()), wert(naechste())};
+            t.ersetzeZeilen(std::move(neu));
+        } else {
+            t.leeren();
+        }
+        for (int spalte = -1; spalte <= 3; ++spalte)
+            for (const QString& text : texte) {
+                const int erwartet = spalte < 0 || spalte > 2
+                                         ? (text.isEmpty() && t.anzahlZeilen() ? 0 : -1)
+                                         : vonOben(spalte, text);
+                ASSERT_EQ(t.erstePosition(spalte, text), erwartet)
+                    << "step " << schritt << ", column " << spalte << ", text '"
+                    << text.toStdString() << "'";
+                ASSERT_EQ(ZeileSuchen(t, spalte, text), t.zeile(erwartet));
+            }
+    }
+}
