@@ -154,11 +154,14 @@ uint32_t X11Desktop::GetTickCount() {
         duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
+// A key press still buffered goes out before the program waits or handles events.
 void X11Desktop::SleepEx(uint32_t milliseconds, bool) {
+    x_->flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 void X11Desktop::ProcessMessages() {
+    x_->flush();
     takeEvents();
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -130,6 +130,7 @@ std::vector<KeyPressEvent> XConnection::takeKeyPresses() {
         if (e.type == MappingNotify) {
             XRefreshKeyboardMapping(&e.xmapping);
             keysyms_.clear();
+            keysFound_.clear();
         } else if (e.type == KeyPress) {
             const unsigned s = e.xkey.state;
             presses.push_back({e.xkey.keycode, ((s & Mod1Mask) ? ModAlt : 0) |
@@ -159,13 +160,23 @@ void XConnection::movePointer(int32_t x, int32_t y) {
 // A window manager's click-to-focus grab freezes the pointer at the press until it has handled
 // the click; a move queued behind a frozen release would be applied first and the release would
 // land where the pointer went next. So return only once the server has delivered the button
-// change, which its button state shows.
+// change, which its button state shows. Each check is a round trip that waits for the server
+// anyway, and the window manager usually answers within a fraction of a millisecond, so the
+// checks follow each other without a pause at first; only a change that takes longer is then
+// waited for in steps of a millisecond.
 void XConnection::button1(bool down) {
+    using Clock = std::chrono::steady_clock;
     XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
-    XFlush(display_);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    while (button1Down() != down && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const auto start = Clock::now();
+    const auto withoutPause = start + std::chrono::milliseconds(5);
+    const auto deadline = start + std::chrono::seconds(1);
+    while (button1Down() != down) {
+        const auto now = Clock::now();
+        if (now >= deadline)
+            break;
+        if (now >= withoutPause)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 bool XConnection::button1Down() {
@@ -177,8 +188,16 @@ bool XConnection::button1Down() {
     return mask & Button1Mask;
 }
 
+// A press waits in the output buffer for its release, so that a key typed without a pause goes
+// to the server in one write, as one key; whatever waits or handles events in between sends it
+// first (flush()).
 void XConnection::key(unsigned keycode, bool down) {
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
+    if (!down)
+        XFlush(display_);
+}
+
+void XConnection::flush() {
     XFlush(display_);
 }
 
@@ -196,18 +215,24 @@ const std::vector<unsigned long>& XConnection::keymap() {
 }
 
 // A key whose unshifted symbol types the character wins (the keypad's '+' before Shift+'='), as
-// no Shift is ever pressed for the caller; otherwise any key carrying it at another level.
+// no Shift is ever pressed for the caller; otherwise any key carrying it at another level. Typing
+// asks for every key several times, so each answer is kept until the keymap changes.
 KeyLookup XConnection::keyForCharacter(char32_t c) {
     const auto& syms = keymap();
     const int per = keysymsPerKeycode_;
     if (c == 0 || per == 0)
         return {};
-    for (int level = 0; level < per; ++level)
-        for (int kc = minKeycode_; kc <= maxKeycode_; ++kc) {
-            if (characterOf(syms[(kc - minKeycode_) * per + level]) == c)
-                return {static_cast<unsigned>(kc), level > 0};
-        }
-    return {};
+    if (const auto found = keysFound_.find(c); found != keysFound_.end())
+        return found->second;
+    KeyLookup key;
+    for (int level = 0; level < per && !key.keycode; ++level)
+        for (int kc = minKeycode_; kc <= maxKeycode_; ++kc)
+            if (characterOf(syms[(kc - minKeycode_) * per + level]) == c) {
+                key = {static_cast<unsigned>(kc), level > 0};
+                break;
+            }
+    keysFound_[c] = key;
+    return key;
 }
 
 bool XConnection::keyDown(unsigned keycode) {

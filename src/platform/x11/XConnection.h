@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct _XDisplay;
@@ -42,7 +43,10 @@ public:
     void pointer(int32_t& x, int32_t& y);
     void movePointer(int32_t x, int32_t y);
     void button1(bool down);
+    // A release is sent at once, a press with the next release or flush().
     void key(unsigned keycode, bool down);
+    // Sends whatever requests are still buffered.
+    void flush();
 
     KeyLookup keyForCharacter(char32_t c);
     bool keyDown(unsigned keycode);
@@ -62,6 +66,7 @@ private:
 
     _XDisplay* display_;
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_
+    std::unordered_map<char32_t, KeyLookup> keysFound_; // answers for the keymap in keysyms_
     int keysymsPerKeycode_ = 0;
     int minKeycode_ = 0;
     int maxKeycode_ = 0;

@@ -3,8 +3,11 @@
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 namespace fernwerk {
@@ -144,5 +147,30 @@ TEST(X11Input, KeyStateIsDownOnlyWhileTheKeyIsHeld) {
         x.release(c.key);
         for (int vk : all)
             EXPECT_GE(desktop.GetKeyState(vk), 0) << c.key << " released, vk " << vk;
+    }
+}
+
+// A press may wait in the output buffer for its release; it must still reach the server before
+// the program waits out a typing delay or handles events, or the key would not be down meanwhile.
+TEST(X11Input, APressIsSentBeforeTheProgramWaitsOrHandlesEvents) {
+    XTestClient x;
+    X11Desktop desktop;
+    X11Desktop andere; // reads the key state over a connection of its own
+    const int16_t vk = desktop.VkKeyScanW(u'7');
+    const auto vkByte = static_cast<uint8_t>(vk & 0xFF);
+    const auto scan = static_cast<uint8_t>(desktop.MapVirtualKeyW(static_cast<uint32_t>(vk), 0));
+    auto zustand = [&](bool unten) {
+        return QTest::qWaitFor([&] { return (andere.GetKeyState(vkByte) < 0) == unten; }, 5000);
+    };
+    const std::pair<const char*, std::function<void()>> pausen[] = {
+        {"SleepEx", [&] { desktop.SleepEx(1, false); }},
+        {"ProcessMessages", [&] { desktop.ProcessMessages(); }},
+    };
+    for (const auto& [name, pause] : pausen) {
+        desktop.keybd_event(vkByte, scan, KEYEVENTF_EXTENDEDKEY, 0);
+        pause();
+        EXPECT_TRUE(zustand(true)) << "the press was held back over " << name;
+        desktop.keybd_event(vkByte, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+        EXPECT_TRUE(zustand(false)) << "the release was held back after " << name;
     }
 }
