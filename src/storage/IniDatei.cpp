@@ -1,5 +1,6 @@
 #include "storage/IniDatei.h"
 
+#include "storage/GleicherInhalt.h"
 #include "storage/IniGanzzahl.h"
 
 #include <QDir>
@@ -234,6 +235,8 @@ void IniDatei::speichern() const {
         daten += z.roh;
         daten += zeilenEnde_;
     }
+    if (GleicherInhalt(pfad_, daten))
+        return;
     QSaveFile f(pfad_);
     if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit())
         throw IniFehler(QStringLiteral("In %1 kann nicht geschrieben werden")

@@ -1,5 +1,6 @@
 // The file operations of the table format and its errors.
 #include "storage/TabellenDatei.h"
+#include "storage/GleicherInhalt.h"
 #include "storage/TabellenDateiMeldungen.h"
 
 #include <QDir>
@@ -29,13 +30,18 @@ QString vollerPfad(const QString& pfad) {
 } // namespace
 
 // The new content goes to a temporary file beside the old one and replaces it only when it is
-// complete and on disk, so a failed or interrupted save leaves the previous file as it was.
+// complete and on disk, so a failed or interrupted save leaves the previous file as it was. When
+// the content turns out to be the file's own, the temporary file is dropped and the file left
+// alone.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad) {
     QSaveFile datei(pfad);
     if (!datei.open(QIODevice::WriteOnly))
         throw TabellenDateiFehler(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                       .arg(vollerPfad(pfad), datei.errorString()));
-    SaveToStream(tabelle, datei);
+    InhaltsVergleich vergleich(pfad, datei);
+    SaveToStream(tabelle, vergleich);
+    if (vergleich.gleich())
+        return;
     if (!datei.commit())
         StreamSchreibfehler();
 }

@@ -1,4 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
+    storage/GleicherInhalt.cpp
+    storage/GleicherInhalt.h
     storage/IniDatei.cpp
     storage/IniDatei.h
     storage/IniGanzzahl.cpp

@@ -5,6 +5,8 @@
 #include <csignal>
 #include <functional>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace fernwerk;
 
@@ -68,6 +70,28 @@ TEST_F(IniFixture, WritesChangeOnlyTheirOwnLines) {
                               "[Hauptfenster]\r\n"
                               "Height=462\r\n"
                               "Top=0\r\n");
+}
+
+// A save that replaces the file gives its path a new inode, while a hard link made before
+// keeps the old one; a save that leaves the file alone changes neither.
+TEST_F(IniFixture, ASaveThatChangesNothingLeavesTheFileAsItIs) {
+    const QByteArray verweis = QFile::encodeName(ordner.filePath("verweis"));
+    auto dieselbeDatei = [&] {
+        struct stat a {
+        }, b{};
+        return ::stat(QFile::encodeName(pfad).constData(), &a) == 0 &&
+               ::stat(verweis.constData(), &b) == 0 && a.st_ino == b.st_ino;
+    };
+    IniDatei ini = ladeMit(vorher);
+    ASSERT_EQ(::link(QFile::encodeName(pfad).constData(), verweis.constData()), 0);
+    ini.schreibeText("Editfelder", "cxSpinEdit1", "8123");
+    ini.speichern();
+    EXPECT_TRUE(dieselbeDatei()) << "the same bytes were written again";
+
+    ini.schreibeText("Editfelder", "cxSpinEdit1", "8124"); // same size, other bytes
+    ini.speichern();
+    EXPECT_FALSE(dieselbeDatei());
+    EXPECT_EQ(inhalt(), QByteArray(vorher).replace("8123", "8124"));
 }
 
 TEST_F(IniFixture, LineEndingsFollowTheFileAndANewFileGetsCrLf) {

@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +69,41 @@ TEST_F(TabellenDatei, SaveReplacesTheFileWithExactlyTheStreamAndLoadReadsItBack)
     auto geladen = neueSperrliste();
     LoadFromFile(*geladen, datei);
     EXPECT_EQ(geladen->zeilen(), t->zeilen());
+}
+
+// Whether the path still names the file that the second path was linked to: a save that
+// replaces the file gives the path a new one, a save that leaves it alone does not.
+bool nochDieselbeDatei(const QString& pfad, const QString& verweis) {
+    struct stat a {
+    }, b{};
+    return ::stat(QFile::encodeName(pfad).constData(), &a) == 0 &&
+           ::stat(QFile::encodeName(verweis).constData(), &b) == 0 && a.st_ino == b.st_ino;
+}
+
+TEST_F(TabellenDatei, ASaveThatChangesNothingLeavesTheFileAsItIs) {
+    const QString datei = pfad("TabelleSperrliste.txt");
+    const QString verweis = pfad("verweis");
+    auto t = sperrlisteMit(3);
+    ASSERT_EQ(speichereDatei(*t, datei), std::nullopt);
+    ASSERT_EQ(::link(QFile::encodeName(datei).constData(), QFile::encodeName(verweis).constData()),
+              0);
+    ASSERT_EQ(speichereDatei(*t, datei), std::nullopt);
+    EXPECT_TRUE(nochDieselbeDatei(datei, verweis)) << "the same bytes were written again";
+
+    // Same size, other bytes: written.
+    t->setzeZelle(t->zeile(1), 0, QString("0049301234999999"));
+    ASSERT_EQ(speichern(*t).size(), inhalt(datei).size());
+    ASSERT_EQ(speichereDatei(*t, datei), std::nullopt);
+    EXPECT_FALSE(nochDieselbeDatei(datei, verweis));
+    EXPECT_EQ(inhalt(datei), speichern(*t));
+
+    // Shorter and longer content: written.
+    for (int zeilen : {2, 4}) {
+        auto anders = sperrlisteMit(zeilen);
+        ASSERT_EQ(speichereDatei(*anders, datei), std::nullopt);
+        EXPECT_EQ(inhalt(datei), speichern(*anders)) << zeilen << " rows";
+    }
+    EXPECT_EQ(eintraege(), (QStringList{"TabelleSperrliste.txt", "verweis"}));
 }
 
 TEST_F(TabellenDatei, AFileThatCannotBeOpenedLeavesTheTableUnchanged) {
