@@ -2,6 +2,7 @@
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+BENCH_ROUNDS ?= 5
 
 .PHONY: setup build run test fuzz bench format format-check clean
 
@@ -24,8 +25,9 @@ test: setup
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
+# Release build in build-bench; writes build-bench/results.json and renders BENCHMARKS.md.
 bench: setup
-	@scripts/bench.sh
+	@BENCH_ROUNDS=$(BENCH_ROUNDS) scripts/bench.sh
 
 format:
 	@git ls-files '*.cpp' '*.h' | xargs clang-format -i

@@ -1,9 +1,11 @@
 // CPU use of a running click recording: the loop follows the pointer until it is stopped, here
 // with the pointer at rest for two seconds on a private Xvfb + openbox display, then Alt+1.
 // Reported per recording: the process's CPU time (user + system, all threads) against wall
-// time, and the loop's passes; once with the loop's pause between passes and once without it.
+// time, and the loop's passes. The anchor is the same loop without writing the cells: read the
+// pointer, handle the window's events, pause, for as long.
 #include "app/TForm1.h"
 #include "platform/x11/X11Desktop.h"
+#include "support/Rounds.h"
 #include "support/XSession.h"
 #include "support/XTestClient.h"
 
@@ -26,21 +28,24 @@ using namespace fernwerk;
 
 constexpr int AufnahmeMs = 2000;
 
-// Counts the loop's passes (one pointer read each) and can leave out the pause between them.
+// Counts the loop's passes (one pointer read each).
 class MessDesktop : public X11Desktop {
 public:
     int64_t zeigerGelesen = 0;
-    bool ohnePause = false;
 
     Punkt GetCursorPos() override {
         ++zeigerGelesen;
         return X11Desktop::GetCursorPos();
     }
-    void SleepEx(uint32_t ms, bool alertable) override {
-        if (!ohnePause)
-            X11Desktop::SleepEx(ms, alertable);
-    }
 };
+
+struct Umgebung {
+    XTestClient x;
+    MessDesktop desktop;
+    TForm1 form{desktop};
+    QString fehler; // what the window's error display was given
+};
+Umgebung* umgebung = nullptr;
 
 double cpuSekunden() {
     rusage r{};
@@ -49,60 +54,78 @@ double cpuSekunden() {
            static_cast<double>(r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1e6;
 }
 
-void BM_Aufnahme(benchmark::State& state) {
-    XTestClient x;
-    MessDesktop desktop;
-    desktop.ohnePause = state.range(0) == 0;
-    TForm1 form(desktop);
-    form.fehlerAnzeige = [&state](const QString& text) { state.SkipWithError(qPrintable(text)); };
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form)) {
-        state.SkipWithError("the window was not shown");
-        return;
-    }
-    form.HotkeyRegistrieren();
-    desktop.setDeactivationHandler([&] { form.DeactivateApp(); });
-    x.movePointer(640, 1000);
-
+template <typename Schleife> void aufnahme(benchmark::State& state, Schleife schleife) {
+    Umgebung& u = *umgebung;
+    u.x.movePointer(640, 1000);
     double cpu = 0, wand = 0;
     int64_t durchlaeufe = 0;
     for (auto _ : state) {
-        QTimer::singleShot(AufnahmeMs, [&] { x.chord({"Alt_L", "1"}); });
         const double cpu0 = cpuSekunden();
         const auto start = std::chrono::steady_clock::now();
-        const int64_t gelesen0 = desktop.zeigerGelesen;
-        form.whatsapp[0].click->click(); // returns when Alt+1 has ended the recording
+        const int64_t gelesen0 = u.desktop.zeigerGelesen;
+        schleife();
         wand += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         cpu += cpuSekunden() - cpu0;
-        durchlaeufe += desktop.zeigerGelesen - gelesen0;
+        durchlaeufe += u.desktop.zeigerGelesen - gelesen0;
     }
     state.counters["cpu_share"] = cpu / wand; // 1.0: one core busy all the time
     state.counters["passes_per_s"] = static_cast<double>(durchlaeufe) / wand;
 }
-BENCHMARK(BM_Aufnahme)
-    ->ArgName("pause")
-    ->Arg(1)
-    ->Arg(0)
-    ->Iterations(3)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+
+void Aufnahme_Fernwerk(benchmark::State& state) {
+    aufnahme(state, [] {
+        Umgebung& u = *umgebung;
+        QTimer::singleShot(AufnahmeMs, [&] { u.x.chord({"Alt_L", "1"}); });
+        u.form.whatsapp[0].click->click(); // returns when Alt+1 has ended the recording
+    });
+    if (!umgebung->fehler.isEmpty())
+        state.SkipWithError(qPrintable(umgebung->fehler));
+}
+
+void Aufnahme_Anker(benchmark::State& state) {
+    aufnahme(state, [] {
+        Umgebung& u = *umgebung;
+        const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(AufnahmeMs);
+        while (std::chrono::steady_clock::now() < ende) {
+            benchmark::DoNotOptimize(u.desktop.GetCursorPos());
+            u.desktop.ProcessMessages();
+            u.desktop.SleepEx(1, false);
+        }
+    });
+}
+
+BENCHMARK(Aufnahme_Fernwerk)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Aufnahme_Anker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    const bench::Options optionen = bench::takeOptions(argc, argv);
     std::unique_ptr<XSession> session;
     try {
         session = std::make_unique<XSession>();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "cannot start the X session: %s\n", e.what());
+        std::fprintf(stderr, "recording_cpu_bench: cannot start the X session: %s\n", e.what());
         return 1;
     }
     setenv("DISPLAY", session->display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    bench::Results ergebnisse("recording_cpu_bench", optionen.rounds);
+    try {
+        Umgebung u;
+        u.form.fehlerAnzeige = [&u](const QString& text) { u.fehler = text; };
+        u.form.show();
+        if (!QTest::qWaitForWindowExposed(&u.form))
+            throw std::runtime_error("the window was not shown");
+        u.form.HotkeyRegistrieren();
+        u.desktop.setDeactivationHandler([&] { u.form.DeactivateApp(); });
+        umgebung = &u;
+        bench::runGoogleBenchmarks(argc, argv, ergebnisse, optionen.rounds);
+        umgebung = nullptr;
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "recording_cpu_bench: %s\n", e.what());
+        return 1;
+    }
+    return ergebnisse.finish(optionen.out) ? 0 : 1;
 }

@@ -2,6 +2,7 @@
 // writing the same bytes to a new file, fsync and rename over the old one. Files go to a
 // temporary folder in the current directory, so that they land on a real disk.
 #include "storage/TabellenDatei.h"
+#include "support/Rounds.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -53,7 +54,23 @@ Umgebung& umgebung() {
     return u;
 }
 
+// Every save here changes one number: a save that changes nothing leaves the file alone.
 void SaveToFile100k(benchmark::State& state) {
+    Umgebung& u = umgebung();
+    const Zelle erste = u.tabelle->zelle(u.tabelle->zeile(0), 0);
+    int n = 0;
+    for (auto _ : state) {
+        u.tabelle->setzeZelle(u.tabelle->zeile(0), 0,
+                              QStringLiteral("0049301000000%1").arg(++n % 2 + 1));
+        SaveToFile(*u.tabelle, u.datei);
+    }
+    u.tabelle->setzeZelle(u.tabelle->zeile(0), 0, erste);
+    SaveToFile(*u.tabelle, u.datei);
+    state.SetBytesProcessed(state.iterations() * u.bytes.size());
+}
+
+// The save at every start writes back what was just loaded: nothing has changed.
+void SaveToFile100kUnchanged(benchmark::State& state) {
     Umgebung& u = umgebung();
     for (auto _ : state)
         SaveToFile(*u.tabelle, u.datei);
@@ -119,9 +136,15 @@ void LoadFromStream100k(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(SaveToFile100k)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(SaveToFile100kUnchanged)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(WriteFsyncRenameFloor100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFromFile100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SaveToStream100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(LoadFromStream100k)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    const bench::Options optionen = bench::takeOptions(argc, argv);
+    bench::Results ergebnisse("table_file_bench", optionen.rounds);
+    bench::runGoogleBenchmarks(argc, argv, ergebnisse, optionen.rounds);
+    return ergebnisse.finish(optionen.out) ? 0 : 1;
+}
