@@ -6,6 +6,7 @@ fernwerk_add_test(window_tests SOURCES
     app/SpeicherFixture.h
     app/StartTest.cpp
     app/AnrufTest.cpp
+    app/AnrufTagTest.cpp
     app/EinstellungenTest.cpp
     app/TabellenAnsichtTest.cpp
 )

@@ -1,6 +1,7 @@
 # End-to-end tests of the real executables on the test's own X display.
 fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/AnrufTest.cpp
+    e2e/AnrufTagTest.cpp
     e2e/E2eHilfen.h
     e2e/FernwerkProzess.cpp
     e2e/FernwerkProzess.h
