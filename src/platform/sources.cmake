@@ -14,6 +14,8 @@ if(UNIX AND NOT APPLE)
         platform/x11/X11Desktop.h
         platform/x11/XConnection.cpp
         platform/x11/XConnection.h
+        platform/x11/XdgDatenOrdner.cpp
+        platform/x11/XdgDatenOrdner.h
     )
     target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
 endif()
