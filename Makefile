@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test fuzz bench format format-check clean
+.PHONY: setup build run test package package-test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -21,6 +21,13 @@ test: setup
 	@cmake --build build-test -j $(JOBS)
 	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
+# The Debian package, built in build-package/; package-test installs, runs and removes it (root).
+package: setup
+	@scripts/package.sh
+
+package-test: setup
+	@scripts/package-test.sh
+
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -34,4 +41,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench
+	@rm -rf build build-test build-fuzz build-bench build-package

@@ -9,6 +9,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool xclip x11-utils
     clang libclang-rt-14-dev
+    desktop-file-utils appstream man-db groff-base libxml2-utils
+    dpkg-dev file lintian
 )
 
 missing=()

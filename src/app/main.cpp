@@ -1,4 +1,5 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
+#include "app/Aufrufoptionen.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -11,6 +12,8 @@ using PlatformDesktop = fernwerk::X11Desktop;
 #endif
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = fernwerk::AufrufoptionenAuswerten(argc, argv))
+        return *exitCode;
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {

@@ -1,4 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
+    app/Aufrufoptionen.cpp
+    app/Aufrufoptionen.h
     app/CheckBox.cpp
     app/CheckBox.h
     app/HotkeyFeld.h
@@ -14,3 +16,6 @@ target_sources(fernwerk_lib PRIVATE
     app/Tools.cpp
     app/Tools.h
 )
+# --version prints the project's version.
+set_source_files_properties(app/Aufrufoptionen.cpp PROPERTIES
+    COMPILE_DEFINITIONS FERNWERK_VERSION="${PROJECT_VERSION}")
