@@ -10,6 +10,7 @@ fernwerk_add_test(table_file_tests SOURCES
     storage/TabellenFehlerTest.cpp
     storage/TabellenFormenTest.cpp
     storage/TabellenHilfen.h
+    storage/TabellenSpeicherTest.cpp
     storage/TabellenVektorTest.cpp
 )
 # An allocation for a size that a hostile file announces, rather than one it holds, aborts.
