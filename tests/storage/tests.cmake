@@ -1,6 +1,7 @@
 # tests of src/storage
 fernwerk_add_test(ini_tests SOURCES
     storage/IniFixture.h
+    storage/IniKodierungTest.cpp
     storage/IniLesenTest.cpp
     storage/IniSchreibenTest.cpp
 )
