@@ -1,4 +1,5 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
+#include "app/SignalBeenden.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -23,6 +24,10 @@ int main(int argc, char** argv) {
     try {
         PlatformDesktop desktop;
         fernwerk::TForm1 form(desktop);
+        fernwerk::SignalBeenden signalBeenden([&form] {
+            bool CanClose = false;
+            form.FormCloseQuery(CanClose);
+        });
         form.starten();
         form.show();
         return QApplication::exec();

@@ -4,6 +4,7 @@ fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/E2eHilfen.h
     e2e/FernwerkProzess.cpp
     e2e/FernwerkProzess.h
+    e2e/SitzungsEndeTest.cpp
     e2e/SpeichernTest.cpp
     e2e/Speicherordner.cpp
     e2e/Speicherordner.h
