@@ -1,6 +1,8 @@
 target_sources(fernwerk_lib PRIVATE
     app/CheckBox.cpp
     app/CheckBox.h
+    app/EinzigeKopie.cpp
+    app/EinzigeKopie.h
     app/HotkeyFeld.h
     app/SignalBeenden.cpp
     app/SignalBeenden.h

@@ -11,6 +11,7 @@ fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/StartTest.cpp
     e2e/XFenster.cpp
     e2e/XFenster.h
+    e2e/ZweiteKopieTest.cpp
 )
 target_compile_definitions(e2e_tests PRIVATE
     FERNWERK_PATH="$<TARGET_FILE:fernwerk>"
