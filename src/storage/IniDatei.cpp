@@ -72,7 +72,7 @@ bool gueltigesUtf8(const QByteArray& daten) {
 }
 
 // The file's bytes as lines with their endings: cut after every LF, a CR before it belonging to
-// the ending. Units are bytes, or two bytes for UTF-16LE, whose odd last byte stays in its line.
+// the ending. Units are bytes, or two bytes for UTF-16LE.
 std::vector<std::pair<QByteArray, QByteArray>> zeilenSchneiden(const QByteArray& daten,
                                                                qsizetype einheit) {
     std::vector<std::pair<QByteArray, QByteArray>> zeilen;
@@ -152,6 +152,12 @@ void IniDatei::einlesen(QByteArray daten) {
     } else if (daten.startsWith(utf16LeBom)) {
         kodierung_ = Kodierung::Utf16LeMitBom;
         daten.remove(0, 2);
+        // Half a code unit at the end belongs to no line; it stays the file's last byte, so
+        // that lines added after the last one do not start in the middle of a unit.
+        if (daten.size() % 2 != 0) {
+            ungeradesEnde_ = daten.right(1);
+            daten.chop(1);
+        }
     } else {
         kodierung_ = gueltigesUtf8(daten) ? Kodierung::Utf8 : Kodierung::Windows1252;
     }
@@ -321,6 +327,7 @@ void IniDatei::speichern() const {
         daten += z.roh;
         daten += z.ende.isEmpty() && i + 1 < zeilen_.size() ? zeilenEnde_ : z.ende;
     }
+    daten += ungeradesEnde_;
     QSaveFile f(pfad_);
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit())

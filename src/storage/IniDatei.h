@@ -107,6 +107,7 @@ private:
     QString pfad_;
     Kodierung kodierung_ = Kodierung::Utf8;
     QByteArray zeilenEnde_ = "\r\n"; // for new lines, in the file's encoding
+    QByteArray ungeradesEnde_;       // a UTF-16 file's odd last byte
     std::vector<Zeile> zeilen_;
 };
 

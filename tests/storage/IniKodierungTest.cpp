@@ -134,3 +134,15 @@ TEST_F(IniFixture, ANewFileIsUtf8WithoutAMarkAndWindows1252WritesWhatItLacksAsQu
                         "e\r\nEditText_RufnummernPrafix=Pr\xE4"
                         "fix ?? ?\r\n");
 }
+
+// Half a code unit at the end of a UTF-16 file stays its last byte, also when lines are added.
+TEST_F(IniFixture, AnOddLastByteOfAUtf16FileStaysLast) {
+    const QByteArray datei = "\xFF\xFE" + utf16Le("[A]\r\nk=1") + "x";
+    IniDatei ini = ladeMit(datei);
+    ini.speichern();
+    EXPECT_EQ(inhalt(), datei);
+    ini.schreibeGanzzahl("A", "n", 2);
+    ini.speichern();
+    EXPECT_EQ(inhalt(), "\xFF\xFE" + utf16Le("[A]\r\nk=1\r\nn=2\r\n") + "x");
+    EXPECT_EQ(IniDatei::laden(pfad).liesGanzzahl("A", "n", 0), 2);
+}
