@@ -1,5 +1,7 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
 #include "app/Aufrufoptionen.h"
+#include "app/EinzigeKopie.h"
+#include "app/SignalBeenden.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -26,6 +28,13 @@ int main(int argc, char** argv) {
     try {
         PlatformDesktop desktop;
         fernwerk::TForm1 form(desktop);
+        fernwerk::EinzigeKopie einzigeKopie(form);
+        if (!einzigeKopie.belegen())
+            return fernwerk::EinzigeKopie::LaeuftSchon;
+        fernwerk::SignalBeenden signalBeenden([&form] {
+            bool CanClose = false;
+            form.FormCloseQuery(CanClose);
+        });
         form.starten();
         form.show();
         return QApplication::exec();

@@ -3,7 +3,11 @@ target_sources(fernwerk_lib PRIVATE
     app/Aufrufoptionen.h
     app/CheckBox.cpp
     app/CheckBox.h
+    app/EinzigeKopie.cpp
+    app/EinzigeKopie.h
     app/HotkeyFeld.h
+    app/SignalBeenden.cpp
+    app/SignalBeenden.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
