@@ -11,6 +11,9 @@
 #if defined(__unix__)
 #include "platform/x11/X11Desktop.h"
 using PlatformDesktop = fernwerk::X11Desktop;
+#elif defined(_WIN32)
+#include "platform/win32/Win32Desktop.h"
+using PlatformDesktop = fernwerk::Win32Desktop;
 #endif
 
 int main(int argc, char** argv) {
