@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 BENCH_ROUNDS ?= 5
 
-.PHONY: setup build run test fuzz bench format format-check clean
+.PHONY: setup build run test test-windows package package-test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -22,6 +22,22 @@ test: setup
 	@cmake --build build-test -j $(JOBS)
 	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
+# The Debian package, built in build-package/; package-test installs, runs and removes it (root).
+package: setup
+	@scripts/package.sh
+
+package-test: setup
+	@scripts/package-test.sh
+
+# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb, and the
+# whole program compiled for Windows. Installs MinGW-w64 and Wine, which `make test` never needs.
+test-windows:
+	@scripts/setup.sh --windows
+	@cmake -S tests/windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tests/windows/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+	@scripts/test-windows.sh build-windows
+
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -36,4 +52,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench
+	@rm -rf build build-test build-fuzz build-bench build-package build-windows

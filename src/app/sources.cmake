@@ -1,7 +1,13 @@
 target_sources(fernwerk_lib PRIVATE
+    app/Aufrufoptionen.cpp
+    app/Aufrufoptionen.h
     app/CheckBox.cpp
     app/CheckBox.h
+    app/EinzigeKopie.cpp
+    app/EinzigeKopie.h
     app/HotkeyFeld.h
+    app/SignalBeenden.cpp
+    app/SignalBeenden.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
@@ -14,3 +20,6 @@ target_sources(fernwerk_lib PRIVATE
     app/Tools.cpp
     app/Tools.h
 )
+# --version prints the project's version.
+set_source_files_properties(app/Aufrufoptionen.cpp PROPERTIES
+    COMPILE_DEFINITIONS FERNWERK_VERSION="${PROJECT_VERSION}")

@@ -30,11 +30,14 @@ QString vollerPfad(const QString& pfad) {
 } // namespace
 
 // The new content goes to a temporary file beside the old one and replaces it only when it is
-// complete and on disk, so a failed or interrupted save leaves the previous file as it was. When
-// the content turns out to be the file's own, the temporary file is dropped and the file left
-// alone.
+// complete and on disk, so a failed or interrupted save leaves the previous file as it was. A
+// folder that is read-only while the file is writable gets the file written in place instead,
+// as it would be on Windows. When the content turns out to be the file's own, the temporary file
+// is dropped and the file left alone; the comparison starts after the file is opened for saving,
+// so that a file written in place, emptied by that, never compares equal.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad) {
     QSaveFile datei(pfad);
+    datei.setDirectWriteFallback(true);
     if (!datei.open(QIODevice::WriteOnly))
         throw TabellenDateiFehler(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                       .arg(vollerPfad(pfad), datei.errorString()));

@@ -77,8 +77,8 @@ TEST_F(IniFixture, WritesChangeOnlyTheirOwnLines) {
 TEST_F(IniFixture, ASaveThatChangesNothingLeavesTheFileAsItIs) {
     const QByteArray verweis = QFile::encodeName(ordner.filePath("verweis"));
     auto dieselbeDatei = [&] {
-        struct stat a {
-        }, b{};
+        struct stat a {};
+        struct stat b {};
         return ::stat(QFile::encodeName(pfad).constData(), &a) == 0 &&
                ::stat(verweis.constData(), &b) == 0 && a.st_ino == b.st_ino;
     };
@@ -94,11 +94,17 @@ TEST_F(IniFixture, ASaveThatChangesNothingLeavesTheFileAsItIs) {
     EXPECT_EQ(inhalt(), QByteArray(vorher).replace("8123", "8124"));
 }
 
-TEST_F(IniFixture, LineEndingsFollowTheFileAndANewFileGetsCrLf) {
+// Every line keeps its own ending, a missing one at the end included; new lines end like the
+// first line, and a last line without an ending gets one once a line follows it.
+TEST_F(IniFixture, LineEndingsStayWithTheirLinesAndANewFileGetsCrLf) {
     IniDatei lf = ladeMit("[A]\nk=1\n\n[B]\r\nx=2");
     lf.schreibeGanzzahl("a", "k2", 2);
+    lf.schreibeGanzzahl("B", "x", 3);
     lf.speichern();
-    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\nx=2\n");
+    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\r\nx=3");
+    lf.schreibeGanzzahl("B", "y", 4);
+    lf.speichern();
+    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\r\nx=3\ny=4\n");
 
     QFile::remove(pfad);
     IniDatei neu = IniDatei::laden(pfad);

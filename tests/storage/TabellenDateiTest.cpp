@@ -74,8 +74,8 @@ TEST_F(TabellenDatei, SaveReplacesTheFileWithExactlyTheStreamAndLoadReadsItBack)
 // Whether the path still names the file that the second path was linked to: a save that
 // replaces the file gives the path a new one, a save that leaves it alone does not.
 bool nochDieselbeDatei(const QString& pfad, const QString& verweis) {
-    struct stat a {
-    }, b{};
+    struct stat a {};
+    struct stat b {};
     return ::stat(QFile::encodeName(pfad).constData(), &a) == 0 &&
            ::stat(QFile::encodeName(verweis).constData(), &b) == 0 && a.st_ino == b.st_ino;
 }
