@@ -16,9 +16,11 @@ build: setup
 run: build
 	@scripts/run.sh build/bin/fernwerk
 
-# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer.
+# Tests run under AddressSanitizer and UndefinedBehaviorSanitizer. The benchmarks are built here
+# too, so that they keep compiling, but only `make bench` runs them.
 test: setup
-	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNWERK_SANITIZE=ON >/dev/null
+	@cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DFERNWERK_SANITIZE=ON \
+		-DFERNWERK_BENCH=ON >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
 

@@ -30,6 +30,10 @@ ROWS = [
         anchor_label="minimal Qt window doing the same work",
         kind="ratio", goal=("<=", 1.2), unit="s",
         command=B + "call_handler_bench --benchmark_filter='Anruf_.*/log:1000/'",
+        note="Beyond the anchor's work the handler reads the clipboard back (one round trip to "
+        "the X server) to learn whether the copy took hold: X refuses a new clipboard owner "
+        "whose time stamp is older than the current owner's, and a call whose number did not "
+        "reach the clipboard must stop there. The anchor does not check.",
     ),
     dict(
         figure="Call handler, Automatik off, 1 000 000 lines in the log",
@@ -55,6 +59,8 @@ ROWS = [
         anchor_label="the same with an empty block list",
         kind="ratio", goal=("<=", 1.5), unit="s",
         command=B + "call_handler_bench --benchmark_filter='Sperre_Neu'",
+        note="The block list is consulted only with Automatik on; no slot is active, so nothing "
+        "is replayed. Goal as for the log: the handler stays flat however long the list grows.",
     ),
     dict(
         figure="Call handler, Automatik and Rufnummern Sperren on, a refused number (the block "
@@ -399,7 +405,8 @@ def render(results):
         "Written by `scripts/bench_report.py` from `build-bench/results.json`, the output of one "
         "`make bench` run; do not edit by hand. Every figure is measured next to its anchor in "
         "the same run, round after round; a ratio is taken round by round, and each cell gives "
-        "the median with the smallest and largest round in brackets.",
+        "the median with the smallest and largest round in brackets. A round's value for a "
+        "figure per call, key or click is the median of that round's calls, keys or clicks.",
         "",
         f"Run: {meta['date']}, commit {meta['commit']}{' with local changes' if meta['dirty'] else ''}, "
         f"{meta['rounds']} round(s), {meta['cpus']} cores, load average (1/5/15 min) "

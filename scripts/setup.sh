@@ -7,7 +7,7 @@ set -euo pipefail
 packages=(
     cmake ninja-build g++ make pkg-config clang-format
     qt6-base-dev libx11-dev libxtst-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
+    libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev python3
     xvfb xauth openbox xdotool xclip x11-utils
     clang libclang-rt-14-dev
     desktop-file-utils appstream man-db groff-base libxml2-utils
