@@ -4,6 +4,7 @@
 #include "platform/SocketOptionen.h"
 
 #include <QHostAddress>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 namespace fernwerk {
@@ -84,7 +85,11 @@ std::unique_ptr<QUdpSocket> UdpEmpfaenger::oeffnen(const QHostAddress& adresse, 
                                                    bool* protokollFehlt) {
     // No address sharing: a port another socket holds must make the switch-on fail. The IPv6
     // any-address binds v6-only, so both sockets share one port number without colliding.
+    // Calls come straight from the local network. Without NoProxy Qt would ask the system's proxy
+    // settings (libproxy, on a thread of its own) at every switch-on, and bind through a SOCKS
+    // proxy if one were named.
     auto socket = std::make_unique<QUdpSocket>();
+    socket->setProxy(QNetworkProxy::NoProxy);
     if (!socket->bind(adresse, port, QAbstractSocket::DontShareAddress)) {
         if (protokollFehlt)
             *protokollFehlt = socket->error() == QAbstractSocket::UnsupportedSocketOperationError;

@@ -3,6 +3,7 @@
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QNetworkProxy>
 #include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
@@ -212,6 +213,25 @@ TEST_F(UdpEmpfaengerTest, HandsOverDatagramsUpTo8192BytesWholeAndDropsLargerOnes
     EXPECT_EQ(empfangen[0], gross);
     EXPECT_TRUE(empfangen[1].isEmpty());
     EXPECT_EQ(empfangen[2], "ende");
+}
+
+// Calls come straight from the local network: a proxy the system names for other traffic is not
+// asked, neither to bind (a SOCKS proxy would refuse or relay the port) nor at all.
+TEST_F(UdpEmpfaengerTest, AProxyConfiguredForTheProgramIsNotUsedByTheListener) {
+    QUdpSocket platzhalter; // a port where no proxy answers
+    ASSERT_TRUE(platzhalter.bind(QHostAddress::LocalHost, 0));
+    QNetworkProxy::setApplicationProxy(
+        QNetworkProxy(QNetworkProxy::Socks5Proxy, "127.0.0.1", platzhalter.localPort()));
+    struct Zurueck {
+        ~Zurueck() { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+    } zurueck;
+    sender4.setProxy(QNetworkProxy::NoProxy);
+
+    ASSERT_NO_THROW(empfaenger->einschalten(0));
+    const quint16 port = empfaenger->portIPv4();
+    ASSERT_NE(port, 0);
+    senden("direkt", port);
+    EXPECT_TRUE(warteAufProtokoll("-direkt"));
 }
 
 TEST_F(UdpEmpfaengerTest, ReceivesOverIPv6OnTheSamePort) {
