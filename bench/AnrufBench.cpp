@@ -192,36 +192,19 @@ void Sperre_Bekannt(benchmark::State& state) {
         state.SkipWithError("the number was not refused");
 }
 
+void aufrufe(benchmark::internal::Benchmark* b) {
+    b->Iterations(Aufrufe)->Unit(benchmark::kMicrosecond)->UseRealTime();
+}
+
 } // namespace
 
-BENCHMARK(Anruf_Fernwerk)
-    ->ArgName("log")
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(Aufrufe)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(Anruf_Anker)
-    ->ArgName("log")
-    ->Arg(1000)
-    ->Arg(1000000)
-    ->Iterations(Aufrufe)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(Sperre_Neu)
-    ->ArgName("numbers")
-    ->Arg(0)
-    ->Arg(Sperrnummern)
-    ->Iterations(Aufrufe)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
-BENCHMARK(Sperre_Bekannt)
-    ->ArgName("numbers")
-    ->Arg(1)
-    ->Arg(Sperrnummern)
-    ->Iterations(Aufrufe)
-    ->Unit(benchmark::kMicrosecond)
-    ->UseRealTime();
+// Ours and its anchor in turn at each size, so that each pair is measured close together.
+BENCHMARK(Anruf_Fernwerk)->ArgName("log")->Arg(1000)->Apply(aufrufe);
+BENCHMARK(Anruf_Anker)->ArgName("log")->Arg(1000)->Apply(aufrufe);
+BENCHMARK(Anruf_Fernwerk)->ArgName("log")->Arg(1000000)->Apply(aufrufe);
+BENCHMARK(Anruf_Anker)->ArgName("log")->Arg(1000000)->Apply(aufrufe);
+BENCHMARK(Sperre_Neu)->ArgName("numbers")->Arg(0)->Arg(Sperrnummern)->Apply(aufrufe);
+BENCHMARK(Sperre_Bekannt)->ArgName("numbers")->Arg(1)->Arg(Sperrnummern)->Apply(aufrufe);
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
@@ -243,6 +226,13 @@ int main(int argc, char** argv) {
         for (int i = 0; i < Sperrnummern; ++i)
             u.sperrliste.push_back({{QStringLiteral("0301%1").arg(i, 6, 10, QChar('0'))}, {}});
         umgebung = &u;
+        // Every window up, filled and settled before the first measurement.
+        for (int zeilen : {1000, 1000000}) {
+            u.form(zeilen);
+            u.ankerFenster(zeilen);
+        }
+        sperrFormMit(0);
+        QTest::qWait(1000);
         bench::runGoogleBenchmarks(argc, argv, ergebnisse, optionen.rounds);
         umgebung = nullptr;
     } catch (const std::exception& e) {

@@ -2,7 +2,8 @@
 // resident memory once idle, and its idle wake-ups per second, per thread, with its window
 // active and with another window active; beside a minimal Qt window of the same size, and for
 // the wake-ups also beside that window holding one focused text field (whose cursor blinks, as
-// it does in the program's own fields). All on a private Xvfb + openbox display.
+// it does in the program's own fields). All on a private Xvfb + openbox display. Each round also
+// runs start_phases for both, to show where the time of a start goes.
 #include "support/Desk.h"
 #include "support/PaintWatcher.h"
 #include "support/Process.h"
@@ -12,6 +13,7 @@
 #include "support/XSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -50,6 +52,28 @@ QJsonObject weckrufe(pid_t pid, double& summe) {
         proThread[name] = proThread[name].toDouble() + proSekunde;
     }
     return proThread;
+}
+
+// One in-process start, phase by phase (start_phases), into figures "Phase/<name>/<phase>".
+void phasen(bench::Results& ergebnisse, const std::string& name,
+            const std::vector<std::string>& argv, const std::vector<std::string>& env,
+            const QString& ausgabe, int runde) {
+    QFile::remove(ausgabe);
+    const pid_t pid = bench::spawn(argv, env, ausgabe.toStdString());
+    if (bench::waitFor(pid, std::chrono::seconds(30)) != 0) {
+        ergebnisse.fail("Phase/" + name, "start_phases did not complete");
+        return;
+    }
+    QFile datei(ausgabe);
+    if (!datei.open(QIODevice::ReadOnly))
+        return;
+    for (const QByteArray& zeile : datei.readAll().split('\n')) {
+        const QList<QByteArray> teile = zeile.trimmed().split(' ');
+        bool ok = false;
+        const double sekunden = teile.size() == 2 ? teile[1].toDouble(&ok) : 0;
+        if (ok)
+            ergebnisse.add("Phase/" + name + "/" + teile[0].toStdString(), runde, sekunden, "s");
+    }
 }
 
 class Messung {
@@ -142,6 +166,10 @@ int main(int argc, char** argv) {
             messung.lauf(fernwerk, runde, true, true);
             messung.lauf(minimal, runde, true, true);
             messung.lauf(textfeld, runde, false, false);
+            const QString ausgabe = daten.filePath("phasen.txt");
+            phasen(ergebnisse, "Fernwerk", {START_PHASES_EXE, "fernwerk"}, fernwerk.env, ausgabe,
+                   runde);
+            phasen(ergebnisse, "Minimal", {START_PHASES_EXE, "minimal"}, xcb, ausgabe, runde);
         }
         messung.abschliessen();
     } catch (const std::exception& e) {

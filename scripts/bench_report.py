@@ -396,6 +396,27 @@ def wakeup_table(results):
     return lines
 
 
+def phase_table(results):
+    figures = results["programs"].get("start_driver", {}).get("figures", {})
+    phases = []
+    for name in figures:
+        if name.startswith("Phase/Fernwerk/"):
+            phases.append(name.split("/", 2)[2])
+    if not phases:
+        return []
+    order = ["application", "window", "single_copy_lock", "restore_settings_and_tables",
+             "save_back", "hotkey", "show_and_first_paint"]
+    phases.sort(key=lambda p: order.index(p) if p in order else len(order))
+    lines = ["| phase | Fernwerk | minimal Qt window |", "|---|---|---|"]
+    for phase in phases:
+        cells = []
+        for program in ("Fernwerk", "Minimal"):
+            f = figures.get(f"Phase/{program}/{phase}")
+            cells.append(fmt_stats(stats(f["values"]), "s") if f else "–")
+        lines.append(f"| {phase} | {cells[0]} | {cells[1]} |")
+    return lines
+
+
 def render(results):
     meta = results["meta"]
     load = lambda l: " / ".join(l) if l else "?"
@@ -428,6 +449,13 @@ def render(results):
     out += ["", "Notes:", ""] + notes + landed_notes(results)
     out += ["", "Idle wake-ups per thread (`main` is the program's own thread):", ""]
     out += wakeup_table(results)
+    phases = phase_table(results)
+    if phases:
+        out += ["", "Where a start's time goes, in one process, phase by phase "
+                "(`build-bench/bench/start_phases fernwerk|minimal`, run by `start_driver`; "
+                "the whole start above also holds loading the program and the window manager's "
+                "part):", ""]
+        out += phases
     out += ["", "Goals not met in this run:" if missed else "Every goal was met in this run.", ""]
     out += missed + ([""] if missed else [])
     out += [

@@ -55,6 +55,20 @@ int run(const std::vector<std::string>& argv) {
     return WEXITSTATUS(status);
 }
 
+int waitFor(pid_t pid, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 bool ended(pid_t pid) {
     int status;
     return waitpid(pid, &status, WNOHANG) == pid;

@@ -1,6 +1,7 @@
 // Starting and stopping the programs a benchmark measures from outside.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -14,6 +15,9 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
             const std::string& logFile = {});
 // Runs the program to its end; its exit code, or -1 when it did not exit normally.
 int run(const std::vector<std::string>& argv);
+// Waits for the child to end on its own; its exit code, or -1 when it did not exit normally or
+// had to be killed at the deadline.
+int waitFor(pid_t pid, std::chrono::seconds timeout);
 // SIGTERM, then SIGKILL after two seconds; reaps the child.
 void stop(pid_t& pid);
 // True once the child has ended (and reaps it).
