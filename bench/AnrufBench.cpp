@@ -125,6 +125,12 @@ struct Umgebung {
 };
 Umgebung* umgebung = nullptr;
 
+// The measured window goes on top of the others and its refilled log settles first.
+void vorne(QWidget& fenster) {
+    fenster.raise();
+    QTest::qWait(200);
+}
+
 // Runs the handler for Aufrufe calls, each followed by the event pass that paints its lines;
 // p50 is the median call.
 template <typename Aufruf> void anrufe(benchmark::State& state, Aufruf aufruf) {
@@ -143,6 +149,7 @@ void Anruf_Fernwerk(benchmark::State& state) {
     TForm1& form = umgebung->form(zeilen);
     if (zeilen == 1000)
         logFuellen(form.cxMemo1, umgebung->logText1k);
+    vorne(form);
     const QByteArray d = datagramm(QStringLiteral("0301234567"));
     anrufe(state, [&] { form.IdUDPServer1UDPRead(d); });
 }
@@ -152,6 +159,7 @@ void Anruf_Anker(benchmark::State& state) {
     AnkerFenster& anker = umgebung->ankerFenster(zeilen);
     if (zeilen == 1000)
         logFuellen(anker.log(), umgebung->logText1k);
+    vorne(anker);
     const QByteArray d = datagramm(QStringLiteral("0301234567"));
     anrufe(state, [&] { anker.anruf(d); });
 }
@@ -172,7 +180,7 @@ TForm1& sperrFormMit(int nummern) {
     u.sperrForm->Tabelle_Sperrliste->ersetzeZeilen(std::vector<TabellenZeile>(
         u.sperrliste.begin(),
         u.sperrliste.begin() + std::min<size_t>(nummern, u.sperrliste.size())));
-    QCoreApplication::processEvents();
+    vorne(*u.sperrForm);
     return *u.sperrForm;
 }
 
