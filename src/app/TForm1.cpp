@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/Schrift.h"
 #include "app/Tools.h"
 #include "intake/UdpEmpfaenger.h"
 
@@ -70,7 +71,7 @@ void TForm1::merkeSpalte(const QString& name, Tabelle* tabelle) {
 TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fernwerk"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(FensterSchrift());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
     resize(DesignBreite, DesignHoehe);
@@ -154,7 +155,7 @@ void TForm1::steuerelementeErstellen() {
     Btn_RufnummernSperreClear->setGeometry(86, 186, 43, 15);
     Check_RufnummernSperren = merken(
         new CheckBox("Check_RufnummernSperren", "Rufnummern Sperren", cxGroupBox4), A::CheckBox);
-    Check_RufnummernSperren->setGeometry(3, 205, 121, 21);
+    Check_RufnummernSperren->setGeometry(3, 205, 130, 21);
 
     cxGroupBox5 = merken(gruppe("cxGroupBox5", " UDP Port ", this), A::Gruppe);
     cxGroupBox5->setGeometry(0, 4, 177, 50);

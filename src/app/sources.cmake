@@ -2,6 +2,8 @@ target_sources(fernwerk_lib PRIVATE
     app/CheckBox.cpp
     app/CheckBox.h
     app/HotkeyFeld.h
+    app/Schrift.cpp
+    app/Schrift.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
