@@ -22,6 +22,9 @@ namespace fernwerk {
 namespace {
 
 constexpr int LogHoehe = 126;
+// The log below the middle band (bottom 333) with the design's gap, and every control in view.
+constexpr int MindestHoehe = 60 + 273 + 3 + LogHoehe;
+constexpr int MindestBreite = 903 + 154 + 3;
 // The log's Clear button keeps this distance to the window's lower right corner.
 constexpr int ClearAbstandRechts = TForm1::DesignBreite - 1121;
 constexpr int ClearAbstandUnten = TForm1::DesignHoehe - 446;
@@ -74,6 +77,7 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     setFont(FensterSchrift());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    setMinimumSize(MindestBreite, MindestHoehe);
     resize(DesignBreite, DesignHoehe);
     move(269, 354);
 
@@ -109,6 +113,7 @@ void TForm1::steuerelementeErstellen() {
     reihenfolge_.back().name = cxMemo1->objectName();
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    cxMemo1->setTabChangesFocus(true);
 
     Btn_Clear = merken(knopf("Btn_Clear", "Clear", this), A::Button);
 
@@ -204,6 +209,8 @@ void TForm1::steuerelementeErstellen() {
 
     Btn_Clear->raise();
     resizeEvent(nullptr);
+    // The first thing a user works on is the first slot's steps, not the log.
+    whatsapp[0].ansicht->setFocus();
 }
 
 void TForm1::slotErstellen(int n) {

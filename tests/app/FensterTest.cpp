@@ -2,6 +2,7 @@
 
 #include "app/Tools.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -255,4 +256,24 @@ TEST(LogZeile, StampAndFlag) {
                     .hasMatch())
         << zeilen[0].toStdString();
     EXPECT_TRUE(zeilen[1].endsWith(">: zweite"));
+}
+
+// The window cannot be made so small that the log covers the slots; the keyboard starts on the
+// first slot's steps, and Tab leaves the log instead of typing a tab into it.
+TEST_F(FensterFixture, TheLogStaysBelowTheSlotsAndTheKeyboardStartsOnTheFirstSlot) {
+    ASSERT_TRUE(zeigen());
+    EXPECT_EQ(QApplication::focusWidget(), form->whatsapp[0].ansicht);
+
+    form->resize(700, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->cxMemo1->geometry().top(), form->cxGroupBox10->geometry().bottom());
+    EXPECT_GT(form->cxMemo1->geometry().top(), form->cxGroupBox3->geometry().bottom());
+    EXPECT_GT(form->width(), form->cxGroupBox3->geometry().right());
+
+    klicken(form->cxMemo1->viewport(), QPoint(30, 20));
+    ASSERT_EQ(QApplication::focusWidget(), form->cxMemo1);
+    taste(Qt::Key_A);
+    taste(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), form->cxMemo1);
+    EXPECT_EQ(form->logText(), "a");
 }
