@@ -2,6 +2,7 @@
 
 #include "app/Schrift.h"
 #include "app/Tools.h"
+#include "automation/Rotation.h"
 #include "intake/UdpEmpfaenger.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSpinBox>
 
@@ -195,9 +197,15 @@ void TForm1::steuerelementeErstellen() {
     cxLabel4 = merken(label("cxLabel4", "Key > Key:", cxGroupBox12), A::Label);
     cxLabel4->setGeometry(9, 30, 110, 17);
 
-    IdUDPServer1 = merken(
-        new UdpEmpfaenger([this](const QByteArray& daten) { IdUDPServer1UDPRead(daten); }, this),
-        A::UdpServer);
+    IdUDPServer1 = merken(new UdpEmpfaenger(
+                              [this](const QByteArray& daten) {
+                                  // A call moves the rotation on, also when it ends in an error.
+                                  const auto danach =
+                                      qScopeGuard([this] { naechstenSlotZeigen(); });
+                                  IdUDPServer1UDPRead(daten);
+                              },
+                              this),
+                          A::UdpServer);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
     reihenfolge_.back().name = IdUDPServer1->objectName();
 
@@ -290,6 +298,32 @@ void TForm1::handlerVerbinden() {
 
 void TForm1::statusFarbeSetzen(CheckBox* box) {
     box->setzeStatusFarbe(box->isChecked() ? Gruen : Rot);
+    naechstenSlotZeigen();
+}
+
+void TForm1::naechstenSlotZeigen() {
+    int naechster = 0;
+    if (Check_Automatik->isChecked()) {
+        std::array<bool, 6> aktiv{};
+        for (size_t i = 0; i < aktiv.size(); ++i)
+            aktiv[i] = whatsapp[i].aktiv->isChecked();
+        int32_t zuletzt = AktivesWhatsapp; // only looked at: the rotation moves on with a call
+        naechster = FindeNachstenSlot(aktiv, zuletzt);
+    }
+    if (naechster == markierterSlot_)
+        return;
+    markierterSlot_ = naechster;
+    for (int n = 1; n <= 6; ++n) {
+        QGroupBox* g = whatsapp[n - 1].gruppe;
+        if (n == naechster) {
+            QPalette p = g->palette();
+            p.setColor(QPalette::Window, NaechsterSlotFarbe);
+            g->setPalette(p);
+        } else {
+            g->setPalette(QPalette());
+        }
+        g->setAutoFillBackground(n == naechster);
+    }
 }
 
 void TForm1::benutzerAktion(const std::function<void()>& aktion) {
