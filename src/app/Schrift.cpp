@@ -17,13 +17,27 @@ constexpr int KleinstePixel = 9;
 // The window's captions with their advance in Tahoma at 11 pixels: a substitute may be as wide,
 // never wider, so that every caption keeps fitting the space laid out for it.
 const std::pair<const char16_t*, int> TahomaBreiten[] = {
-    {u"Debug Nachrichten", 92},   {u"Rufnummern Sperren", 104},  {u"Voranstellen", 59},
-    {u"Port Aktiv", 47},          {u"Automatik", 49},            {u"Aktiv", 24},
-    {u"Löschen", 39},             {u"Warten", 35},               {u"Paste", 26},
-    {u"Click", 22},               {u"Clear", 25},                {u"Befehl", 30},
-    {u"Telefonnummer", 75},       {u"Port:", 23},                {u"Key down Key up:", 87},
-    {u"Key > Key:", 54},          {u"Abstand Andere:", 81},      {u" Tipp Verzögerung ", 92},
-    {u" Rufnummern Sperre", 101}, {u" Whatsapp 6 ", 65},         {u" UDP Port ", 50},
+    {u"Debug Nachrichten", 92},
+    {u"Rufnummern Sperren", 104},
+    {u"Voranstellen", 59},
+    {u"Port Aktiv", 47},
+    {u"Automatik", 49},
+    {u"Aktiv", 24},
+    {u"Löschen", 39},
+    {u"Warten", 35},
+    {u"Paste", 26},
+    {u"Click", 22},
+    {u"Clear", 25},
+    {u"Befehl", 30},
+    {u"Telefonnummer", 75},
+    {u"Port:", 23},
+    {u"Key down Key up:", 87},
+    {u"Key > Key:", 54},
+    {u"Abstand Andere:", 81},
+    {u" Tipp Verzögerung ", 92},
+    {u" Rufnummern Sperre", 101},
+    {u" Whatsapp 6 ", 65},
+    {u" UDP Port ", 50},
 };
 
 // Narrow families found on stock Debian desktops, best first.
@@ -62,7 +76,8 @@ QFont ersatz() {
 
 QString tahomaLaden(const QString& datei) {
     const int id = QFontDatabase::addApplicationFont(datei);
-    const QStringList familien = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    const QStringList familien =
+        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
     return familien.isEmpty() ? QString() : familien.first();
 }
 

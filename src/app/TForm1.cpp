@@ -1,5 +1,6 @@
 #include "app/TForm1.h"
 
+#include "app/GruppenStil.h"
 #include "app/Schrift.h"
 #include "app/Tools.h"
 #include "automation/Rotation.h"
@@ -47,6 +48,7 @@ QSpinBox* zahlenfeld(const QString& name, int wert, QWidget* parent) {
 QGroupBox* gruppe(const QString& name, const QString& titel, QWidget* parent) {
     auto* g = new QGroupBox(titel, parent);
     g->setObjectName(name);
+    g->setStyle(GruppenStil::fuerAnwendung());
     return g;
 }
 
@@ -231,6 +233,7 @@ void TForm1::slotErstellen(int n) {
         merken(gruppe(SlotGruppen[n - 1], QStringLiteral(" Whatsapp %1 ").arg(n), cxGroupBox10),
                A::Gruppe);
     s.gruppe->setGeometry(SlotLinks[n - 1], 16, 142, 254);
+    s.gruppe->setBackgroundRole(QPalette::Window); // the role its highlight colours
 
     s.tabelle =
         new Tabelle(wa, {wa + "_Befehl", wa + "_X", wa + "_Y"},

@@ -1,6 +1,8 @@
 target_sources(fernwerk_lib PRIVATE
     app/CheckBox.cpp
     app/CheckBox.h
+    app/GruppenStil.cpp
+    app/GruppenStil.h
     app/HotkeyFeld.h
     app/Schrift.cpp
     app/Schrift.h

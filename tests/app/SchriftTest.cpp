@@ -20,7 +20,7 @@ namespace {
 struct Platz {
     QString wo;
     QString text;
-    int breite;    // the text's advance
+    int breite;     // the text's advance
     int verfuegbar; // the width the control gives it
     int hoehe = 0;
     int hoeheVerfuegbar = 0;
@@ -99,9 +99,34 @@ void zellen(QTableView* t, std::vector<Platz>& p) {
         for (int spalte = 0; spalte < t->model()->columnCount(); ++spalte) {
             const QString text = t->model()->index(zeile, spalte).data().toString();
             p.push_back({name(t) + QStringLiteral(" cell"), text, m.horizontalAdvance(text),
-                         t->columnWidth(spalte) - 2 * rand, tinte(m, text),
-                         t->rowHeight(zeile)});
+                         t->columnWidth(spalte) - 2 * rand, tinte(m, text), t->rowHeight(zeile)});
         }
+}
+
+// A group's title and the top line of its frame must not run into the controls in the group.
+QStringList ueberdeckteTitel(QWidget* fenster) {
+    QStringList ueberdeckt;
+    for (QGroupBox* g : fenster->findChildren<QGroupBox*>()) {
+        if (!g->isVisibleTo(fenster) || g->title().isEmpty())
+            continue;
+        QStyleOptionGroupBox o;
+        o.initFrom(g);
+        o.text = g->title();
+        o.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect titel =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxLabel, g);
+        const QRect rahmen =
+            g->style()->subControlRect(QStyle::CC_GroupBox, &o, QStyle::SC_GroupBoxFrame, g);
+        for (QWidget* kind : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!kind->isVisibleTo(fenster))
+                continue;
+            if (kind->geometry().intersects(titel))
+                ueberdeckt << QStringLiteral("%1 title covers %2").arg(name(g), name(kind));
+            if (kind->geometry().top() <= rahmen.top())
+                ueberdeckt << QStringLiteral("%1 frame runs through %2").arg(name(g), name(kind));
+        }
+    }
+    return ueberdeckt;
 }
 
 // Everything too narrow or too low for its text, as "where 'text' needs w of v".
@@ -116,7 +141,7 @@ QStringList zuEng(QWidget* fenster) {
         if (auto* t = qobject_cast<QTableView*>(w))
             zellen(t, plaetze);
     }
-    QStringList eng;
+    QStringList eng = ueberdeckteTitel(fenster);
     for (const Platz& p : plaetze) {
         if (p.breite > p.verfuegbar)
             eng << QStringLiteral("%1 '%2' needs width %3 of %4")
