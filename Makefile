@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 
-.PHONY: setup build run test screenshots fuzz bench format format-check clean
+.PHONY: setup build run test screenshots test-windows package package-test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -26,6 +26,22 @@ test: setup
 screenshots: build
 	@build/tools/fernwerk-screenshots build/screenshots
 
+# The Debian package, built in build-package/; package-test installs, runs and removes it (root).
+package: setup
+	@scripts/package.sh
+
+package-test: setup
+	@scripts/package-test.sh
+
+# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb, and the
+# whole program compiled for Windows. Installs MinGW-w64 and Wine, which `make test` never needs.
+test-windows:
+	@scripts/setup.sh --windows
+	@cmake -S tests/windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tests/windows/mingw-w64-x86_64.cmake >/dev/null
+	@cmake --build build-windows -j $(JOBS)
+	@scripts/test-windows.sh build-windows
+
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
 
@@ -39,4 +55,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench
+	@rm -rf build build-test build-fuzz build-bench build-package build-windows

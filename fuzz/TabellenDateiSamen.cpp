@@ -91,6 +91,26 @@ int main(int argc, char** argv) {
         samen.emplace_back("long_root", b.datei());
     }
 
+    {
+        // Many rows naming one large record: a reader that decodes the record for every row
+        // needs the record's size times the rows.
+        DateiBauer b;
+        const QString lang(2000, QChar(u'x'));
+        b.datenKopf(3).i32(1).satz16({lang, lang, QString("Y")});
+        b.i32(300);
+        for (int i = 0; i < 300; ++i)
+            b.zeile(0);
+        b.u16(0x000A).i32(300);
+        samen.emplace_back("shared_record", b.datei());
+    }
+    {
+        // Records of one byte each and one row: bookkeeping per record costs many times the file.
+        DateiBauer b;
+        b.datenKopf(1).i32(4000).roh(QByteArray(4000, '\1'));
+        b.i32(1).zeile(3999).u16(0x000A).i32(1);
+        samen.emplace_back("tiny_records", b.datei());
+    }
+
     for (const auto& [name, bytes] : samen)
         if (!schreibe(ordner, name, bytes)) {
             std::fprintf(stderr, "cannot write %s\n", name);

@@ -2,6 +2,8 @@
 # Builds the fuzz targets with clang in build-fuzz and runs each of them for the given number of
 # seconds (default 60), starting from its committed seed corpus. New inputs the fuzzer keeps go
 # to build-fuzz/corpus/<target>, crashing inputs to build-fuzz/findings/<target>.
+# Each input may use at most 512 MB of resident memory and 256 MB in one allocation, so that a
+# file that makes the reader's memory explode counts as a finding rather than stalling the run.
 # Exits non-zero when any target finds a fault.
 set -euo pipefail
 
@@ -21,7 +23,7 @@ for target in "${targets[@]}"; do
     mkdir -p "$corpus" "$findings"
     echo "== $target: ${seconds}s"
     if ! "$build/fuzz/${target}_fuzzer" "$corpus" "$root/fuzz/corpus/$target" \
-        -max_total_time="$seconds" -malloc_limit_mb=256 -print_final_stats=1 \
+        -max_total_time="$seconds" -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=1 \
         -artifact_prefix="$findings/"; then
         echo "== $target: FINDING, see $findings" >&2
         status=1

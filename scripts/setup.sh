@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Fernwerk need; only what is
 # missing, and the package lists are refreshed only when something must be installed.
+# --windows adds what `make test-windows` needs: MinGW-w64, Wine and GoogleTest's sources.
 set -euo pipefail
 
 packages=(
@@ -9,7 +10,13 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     xvfb xauth openbox xdotool xclip x11-utils
     clang libclang-rt-14-dev
+    desktop-file-utils appstream man-db groff-base libxml2-utils
+    dpkg-dev file lintian
 )
+# MinGW-w64 and Wine take about 1 GB: only the Windows checks install them.
+if [ "${1:-}" = "--windows" ]; then
+    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,11 @@
 // to try out a running Fernwerk without a telephone.
 #include "automation/AnrufDatagramm.h"
 #include "intake/UdpEmpfaenger.h"
+#include "storage/IniDatei.h"
+
+#if defined(__unix__)
+#include "platform/x11/XdgDatenOrdner.h"
+#endif
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +70,34 @@ std::optional<QHostAddress> adresseAufloesen(const QString& host, QString& grund
     return info.addresses().constFirst();
 }
 
+struct StandardPort {
+    quint16 port;
+    QString herkunft; // said after the port, so that a wrong port shows where it came from
+};
+
+// The port the program listens on when started by this user: the port field stored in its
+// settings file, else the program's own default when no setting is stored.
+StandardPort standardPortErmitteln() {
+    constexpr int32_t ohneEinstellung = 100;
+    QString ordner;
+#if defined(__unix__)
+    ordner = fernwerk::XdgDatenOrdner();
+#endif
+    if (ordner.isEmpty())
+        return {ohneEinstellung, QStringLiteral("default, no settings folder")};
+    const QString pfad = ordner + QStringLiteral("/Fernwerke/Einstellungen.ini");
+    try {
+        const fernwerk::IniDatei ini = fernwerk::IniDatei::laden(pfad);
+        const int32_t wert = ini.liesGanzzahl(QStringLiteral("Editfelder"),
+                                              QStringLiteral("cxSpinEdit1"), ohneEinstellung);
+        // The listener takes the low 16 bits of the field's value.
+        const auto port = static_cast<quint16>(static_cast<uint32_t>(wert) & 0xFFFFu);
+        return {port, QStringLiteral("from %1").arg(pfad)};
+    } catch (const fernwerk::IniFehler&) {
+        return {ohneEinstellung, QStringLiteral("default, %1 cannot be read").arg(pfad)};
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -85,8 +118,9 @@ int main(int argc, char** argv) {
         QStringLiteral("HOST"), QStringLiteral("localhost"));
     const QCommandLineOption portOption(
         QStringList{QStringLiteral("port")},
-        QStringLiteral("UDP port of the listener, 0 to 65535 (default: 8123)."),
-        QStringLiteral("PORT"), QStringLiteral("8123"));
+        QStringLiteral("UDP port of the listener, 0 to 65535 (default: the port stored in the "
+                       "user's Fernwerk settings, Einstellungen.ini, else 100)."),
+        QStringLiteral("PORT"));
     parser.addOption(hostOption);
     parser.addOption(portOption);
     parser.addPositionalArgument(QStringLiteral("NUMBER"),
@@ -104,7 +138,15 @@ int main(int argc, char** argv) {
     if (positionen.size() > 1)
         return bedienfehler(QStringLiteral("only one NUMBER may be given, got %1 arguments.")
                                 .arg(positionen.size()));
-    const auto port = portLesen(parser.value(portOption));
+    StandardPort standard{0, QString()};
+    std::optional<quint16> port;
+    if (parser.isSet(portOption)) {
+        port = portLesen(parser.value(portOption));
+        standard.herkunft = QStringLiteral("given");
+    } else {
+        standard = standardPortErmitteln();
+        port = standard.port;
+    }
     if (!port)
         return bedienfehler(QStringLiteral("invalid port '%1': it must be a number from 0 to "
                                            "65535.")
@@ -136,7 +178,7 @@ int main(int argc, char** argv) {
                           .arg(adresse->toString())
                           .arg(*port)
                           .arg(socket.errorString()));
-    QTextStream(stdout) << "Sent to " << adresse->toString() << " port " << *port << ": "
-                        << QString::fromLatin1(datagramm) << "\n";
+    QTextStream(stdout) << "Sent to " << adresse->toString() << " port " << *port << " ("
+                        << standard.herkunft << "): " << QString::fromLatin1(datagramm) << "\n";
     return 0;
 }

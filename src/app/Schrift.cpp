@@ -4,7 +4,6 @@
 #include <QFontMetrics>
 #include <QStringList>
 
-#include <map>
 #include <utility>
 
 namespace fernwerk {
@@ -58,7 +57,16 @@ QFont mitPixeln(const QString& familie, int pixel) {
     return f;
 }
 
-QFont ersatz() {
+QString tahomaLaden(const QString& datei) {
+    const int id = QFontDatabase::addApplicationFont(datei);
+    const QStringList familien =
+        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+    return familien.isEmpty() ? QString() : familien.first();
+}
+
+} // namespace
+
+QFont ErsatzSchrift() {
     for (const char* familie : Familien) {
         if (!QFontDatabase::hasFamily(QString::fromLatin1(familie)))
             continue;
@@ -74,22 +82,14 @@ QFont ersatz() {
     return mitPixeln(standard, KleinstePixel);
 }
 
-QString tahomaLaden(const QString& datei) {
-    const int id = QFontDatabase::addApplicationFont(datei);
-    const QStringList familien =
-        id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-    return familien.isEmpty() ? QString() : familien.first();
-}
-
-} // namespace
-
 // Pixels, not points: the geometry is in pixels, so the text must not grow with the screen's dpi.
-QFont FensterSchrift(const QString& tahomaDatei) {
-    static std::map<QString, QString> familien; // per file its family; empty: not loadable
-    auto [eintrag, neu] = familien.try_emplace(tahomaDatei);
-    if (neu)
-        eintrag->second = tahomaLaden(tahomaDatei);
-    return eintrag->second.isEmpty() ? ersatz() : mitPixeln(eintrag->second, TahomaPixel);
+QFont FensterSchrift() {
+    static const QString ausDatei = tahomaLaden(QString::fromLatin1(WineTahomaDatei));
+    if (!ausDatei.isEmpty())
+        return mitPixeln(ausDatei, TahomaPixel);
+    if (QFontDatabase::hasFamily(QStringLiteral("Tahoma")))
+        return mitPixeln(QStringLiteral("Tahoma"), TahomaPixel);
+    return ErsatzSchrift();
 }
 
 } // namespace fernwerk

@@ -10,9 +10,11 @@ namespace fernwerk {
 // Debian's fonts-wine ships a Tahoma-metric font outside fontconfig's folders.
 inline constexpr const char* WineTahomaDatei = "/usr/share/wine/fonts/tahoma.ttf";
 
-// Tahoma from the file when it can be loaded (once per application); otherwise the first of a
-// few narrow families at the largest pixel size from 11 down that is no wider than Tahoma on
-// any caption of the window; otherwise the default family at the smallest such size.
-QFont FensterSchrift(const QString& tahomaDatei = QString::fromLatin1(WineTahomaDatei));
+// Tahoma at 11 pixels: from that file (loaded once per application), else an installed Tahoma
+// (Windows has one), else ErsatzSchrift().
+QFont FensterSchrift();
+// The first of a few narrow families at the largest pixel size from 11 down that is no wider
+// than Tahoma on any caption of the window; else the default family at the smallest such size.
+QFont ErsatzSchrift();
 
 } // namespace fernwerk

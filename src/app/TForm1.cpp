@@ -209,6 +209,9 @@ void TForm1::steuerelementeErstellen() {
                               this),
                           A::UdpServer);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
+    IdUDPServer1->beiStockung = [this] {
+        LogZeile(cxMemo1, QStringLiteral("UDP Empfang stockte, wieder aufgenommen"), true);
+    };
     reihenfolge_.back().name = IdUDPServer1->objectName();
 
     // Every status box starts red.

@@ -13,6 +13,8 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 
+#include <optional>
+
 namespace fernwerk {
 
 void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
@@ -39,25 +41,49 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
 
 // The row count is fixed when the replay starts; each row is fetched by its position when its
 // turn comes, so rows changed during a wait count from then on, and rows deleted meanwhile end
-// the replay.
+// the replay. A replay that ends early says so in the log: otherwise the call would read as
+// typed while nothing reached the messenger.
 void TForm1::schritteAbspielen(int slot, const QString& nummer) {
     const WhatsappSlot& s = whatsapp[slot - 1];
     const int anzahl = s.tabelle->anzahlZeilen();
     for (int position = 0; position < anzahl; ++position) {
+        auto abbrechen = [&](const QString& grund) {
+            LogZeile(cxMemo1,
+                     QStringLiteral("Whatsapp %1: Schritt %2 abgebrochen, %3")
+                         .arg(slot)
+                         .arg(position + 1)
+                         .arg(grund),
+                     true);
+        };
         const ZeilenHandle zeile = s.tabelle->zeile(position);
         if (!zeile.isValid())
-            return;
+            return abbrechen(QStringLiteral("Zeile gelöscht"));
         const QString befehl = ZelleText(zeile, s.befehl);
+        const auto zahl = [&](Spalte spalte, const QString& name) -> std::optional<int32_t> {
+            try {
+                return ZelleZahl(zeile, spalte);
+            } catch (const KonvertierungsFehler&) {
+                abbrechen(name + QStringLiteral(" ist keine Zahl"));
+                return std::nullopt;
+            }
+        };
         if (befehl == u"Click") {
-            const int32_t x = ZelleZahl(zeile, s.x);
-            const int32_t y = ZelleZahl(zeile, s.y);
-            Mausclick(x, y);
+            const std::optional<int32_t> x = zahl(s.x, QStringLiteral("X"));
+            if (!x)
+                return;
+            const std::optional<int32_t> y = zahl(s.y, QStringLiteral("Y"));
+            if (!y)
+                return;
+            Mausclick(*x, *y);
         } else if (befehl == u"Paste") {
             LogZeile(cxMemo1, QStringLiteral("Nummer: ") + nummer + QStringLiteral(" eingefügt."),
                      Check_DebugNachrichten->isChecked());
             NummerTippen(nummer);
         } else if (befehl == u"Warten") {
-            WarteMsVorzeichen(desktop_, ZelleZahl(zeile, s.x));
+            const std::optional<int32_t> ms = zahl(s.x, QStringLiteral("X"));
+            if (!ms)
+                return;
+            WarteMsVorzeichen(desktop_, *ms);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fernwerk {
@@ -25,6 +26,13 @@ const QString Hauptfenster = QStringLiteral("Hauptfenster");
 const char* const TabellenDateien[7] = {"TabelleSperrliste.txt", "TabelleWA1.txt", "TabelleWA2.txt",
                                         "TabelleWA3.txt",        "TabelleWA4.txt", "TabelleWA5.txt",
                                         "TabelleWA6.txt"};
+
+// Qt keeps a window's rectangle by its corners, so a position near either end of the 32-bit range
+// would overflow the far corner and every width and height computed from it. Positions beyond
+// the largest widget size are far off any screen; they are brought back to that size.
+int lage(int32_t wert) {
+    return std::clamp(wert, -QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+}
 
 } // namespace
 
@@ -42,8 +50,14 @@ QString TForm1::SpeicherPfad() {
 void TForm1::EinstellungenLaden() {
     wiederhergestellt_ = {};
     const QString ordner = SpeicherPfad();
+    // A settings file that is there but cannot be read (a folder of that name) counts as none:
+    // every setting takes its default, and the tables still load.
+    IniDatei ini;
     wiederhergestellt_.datei = ordner + QStringLiteral("Einstellungen.ini");
-    const IniDatei ini = IniDatei::laden(wiederhergestellt_.datei);
+    try {
+        ini = IniDatei::laden(wiederhergestellt_.datei);
+    } catch (const IniFehler&) {
+    }
 
     for (const Steuerelement& s : reihenfolge_) {
         switch (s.art) {
@@ -66,8 +80,8 @@ void TForm1::EinstellungenLaden() {
 
     wiederhergestellt_.geometrie = true;
     setzeHoehe(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Height"), 462));
-    move(x(), ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 100));
-    move(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 350), y());
+    move(x(), lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 100)));
+    move(lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 350)), y());
 
     const auto tabellen = alleTabellen();
     for (size_t i = 0; i < tabellen.size(); ++i) {
@@ -78,8 +92,8 @@ void TForm1::EinstellungenLaden() {
         wiederhergestellt_.tabellen[i] = true;
     }
 
-    move(x(), ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 0));
-    move(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 0), y());
+    move(x(), lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 0)));
+    move(lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 0)), y());
     wiederhergestellt_.vollstaendig = true;
 }
 

@@ -1,4 +1,7 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
+#include "app/Aufrufoptionen.h"
+#include "app/EinzigeKopie.h"
+#include "app/SignalBeenden.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
@@ -8,9 +11,14 @@
 #if defined(__unix__)
 #include "platform/x11/X11Desktop.h"
 using PlatformDesktop = fernwerk::X11Desktop;
+#elif defined(_WIN32)
+#include "platform/win32/Win32Desktop.h"
+using PlatformDesktop = fernwerk::Win32Desktop;
 #endif
 
 int main(int argc, char** argv) {
+    if (const auto exitCode = fernwerk::AufrufoptionenAuswerten(argc, argv))
+        return *exitCode;
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {
@@ -23,6 +31,13 @@ int main(int argc, char** argv) {
     try {
         PlatformDesktop desktop;
         fernwerk::TForm1 form(desktop);
+        fernwerk::EinzigeKopie einzigeKopie(form);
+        if (!einzigeKopie.belegen())
+            return fernwerk::EinzigeKopie::LaeuftSchon;
+        fernwerk::SignalBeenden signalBeenden([&form] {
+            bool CanClose = false;
+            form.FormCloseQuery(CanClose);
+        });
         form.starten();
         form.show();
         return QApplication::exec();

@@ -1,11 +1,17 @@
 target_sources(fernwerk_lib PRIVATE
+    app/Aufrufoptionen.cpp
+    app/Aufrufoptionen.h
     app/CheckBox.cpp
     app/CheckBox.h
+    app/EinzigeKopie.cpp
+    app/EinzigeKopie.h
     app/GruppenStil.cpp
     app/GruppenStil.h
     app/HotkeyFeld.h
     app/Schrift.cpp
     app/Schrift.h
+    app/SignalBeenden.cpp
+    app/SignalBeenden.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
@@ -18,3 +24,6 @@ target_sources(fernwerk_lib PRIVATE
     app/Tools.cpp
     app/Tools.h
 )
+# --version prints the project's version.
+set_source_files_properties(app/Aufrufoptionen.cpp PROPERTIES
+    COMPILE_DEFINITIONS FERNWERK_VERSION="${PROJECT_VERSION}")

@@ -1,13 +1,11 @@
 #include "automation/Warten.h"
 
+#include "automation/WarteSchleife.h"
+
 namespace fernwerk {
 
 void WarteMs(Desktop& desktop, uint32_t ms) {
-    const uint32_t start = desktop.GetTickCount();
-    while (static_cast<uint32_t>(desktop.GetTickCount() - start) < ms) {
-        desktop.ProcessMessages();
-        desktop.SleepEx(1, false);
-    }
+    WarteSchleife(desktop, ms);
 }
 
 void WarteMsVorzeichen(Desktop& desktop, int64_t ms) {

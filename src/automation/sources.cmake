@@ -7,6 +7,7 @@ target_sources(fernwerk_lib PRIVATE
     automation/Rotation.h
     automation/Rufnummer.cpp
     automation/Rufnummer.h
+    automation/WarteSchleife.h
     automation/Warten.cpp
     automation/Warten.h
 )

@@ -1,5 +1,6 @@
 #include "intake/UdpEmpfaenger.h"
 
+#include "intake/UdpWaechter.h"
 #include "platform/SocketOptionen.h"
 
 #include <QHostAddress>
@@ -33,14 +34,38 @@ void UdpEmpfaenger::einschalten(int32_t portFeldWert) {
     anschliessen(0, std::move(v4));
     if (v6)
         anschliessen(1, std::move(v6));
+    waechterStarten();
+}
+
+void UdpEmpfaenger::waechterStarten() {
+    std::vector<intptr_t> sockets;
+    for (const Kanal& k : kanaele_)
+        if (k.socket)
+            sockets.push_back(k.socket->socketDescriptor());
+    const quint64 generation = generation_;
+    waechter_ = std::make_unique<UdpWaechter>(
+        std::move(sockets), WaechterFrist, [this, generation](size_t index) {
+            // From the watchdog's thread: only hand the request over.
+            QMetaObject::invokeMethod(
+                this, [this, index, generation] { anstossen(index, generation); },
+                Qt::QueuedConnection);
+        });
 }
 
 void UdpEmpfaenger::ausschalten() {
     ++generation_;
-    // Safe to delete at once even from inside a handler: the handler runs from a queued call on
-    // this object, never from within a socket's own signal, so no socket code is on the stack.
-    for (Kanal& k : kanaele_)
+    waechter_.reset(); // before the sockets close: it polls their descriptors
+    for (Kanal& k : kanaele_) {
+        if (!k.socket)
+            continue;
+        // The handler runs inside the socket's own readyRead, so the socket may be on the stack:
+        // close it now (the port is free at once, unread datagrams go with it) and delete it once
+        // control is back in the event loop.
+        k.socket->disconnect(this);
+        k.socket->close();
+        k.socket->deleteLater();
         k = Kanal{};
+    }
 }
 
 bool UdpEmpfaenger::aktiv() const {
@@ -71,22 +96,28 @@ std::unique_ptr<QUdpSocket> UdpEmpfaenger::oeffnen(const QHostAddress& adresse, 
 }
 
 void UdpEmpfaenger::anschliessen(size_t index, std::unique_ptr<QUdpSocket> socket) {
-    // Queued, so that the handler never runs inside the socket's own signal: a switch-off from
-    // the handler may then delete the socket at once.
+    // Read in the socket's own readyRead, never later from a queued call. QUdpSocket emits
+    // readyRead once and then holds further notifications back until readDatagram() is called;
+    // under the GLib event dispatcher a read notification that was polled before a queued read
+    // drained the socket is still delivered after it, re-arms that latch on an empty socket, and
+    // from then on the socket's notifier switches itself off at the next datagram: the listener
+    // would hear nothing more. Reading inside the notification leaves no such stale readiness.
     const quint64 generation = generation_;
-    connect(
-        socket.get(), &QUdpSocket::readyRead, this,
-        [this, index, generation] { lesen(index, generation); }, Qt::QueuedConnection);
-    kanaele_[index] = Kanal{std::move(socket), false};
+    connect(socket.get(), &QUdpSocket::readyRead, this,
+            [this, index, generation] { lesen(index, generation); });
+    socket->setParent(this);
+    kanaele_[index] = Kanal{socket.release(), false};
 }
 
 void UdpEmpfaenger::lesen(size_t index, quint64 generation) {
     Kanal& k = kanaele_[index];
     if (generation != generation_ || !k.socket || k.beschaeftigt)
         return;
-    k.beschaeftigt = true;
+    setzeBeschaeftigt(index, true);
     while (generation == generation_ && k.socket->hasPendingDatagrams()) {
         const qint64 groesse = k.socket->pendingDatagramSize();
+        if (waechter_)
+            waechter_->gelesen(index);
         if (groesse < 0 || groesse > MaxDatagrammGroesse) {
             k.socket->readDatagram(nullptr, 0); // discards it
             continue;
@@ -99,7 +130,24 @@ void UdpEmpfaenger::lesen(size_t index, quint64 generation) {
         zustellen(daten);
     }
     if (generation == generation_)
-        k.beschaeftigt = false;
+        setzeBeschaeftigt(index, false);
+}
+
+void UdpEmpfaenger::setzeBeschaeftigt(size_t index, bool ja) {
+    kanaele_[index].beschaeftigt = ja;
+    if (waechter_)
+        waechter_->beschaeftigt(index, ja);
+}
+
+// On the window's thread, when the watchdog found datagrams waiting that nothing read.
+void UdpEmpfaenger::anstossen(size_t index, quint64 generation) {
+    const Kanal& k = kanaele_[index];
+    if (generation != generation_ || !k.socket || k.beschaeftigt ||
+        !k.socket->hasPendingDatagrams())
+        return;
+    if (beiStockung)
+        beiStockung();
+    lesen(index, generation);
 }
 
 void UdpEmpfaenger::zustellen(const QByteArray& daten) {

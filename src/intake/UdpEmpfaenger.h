@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -15,6 +16,8 @@ class QHostAddress;
 class QUdpSocket;
 
 namespace fernwerk {
+
+class UdpWaechter;
 
 // A switch-on that could not open every socket.
 class BindFehler : public std::runtime_error {
@@ -45,13 +48,20 @@ public:
     void ausschalten();
     bool aktiv() const;
 
+    // Called when the watchdog found datagrams that the event loop had not reported and the
+    // listener reads them now.
+    std::function<void()> beiStockung;
+    // How long datagrams may wait unread, with the window's thread free, before the watchdog
+    // steps in.
+    static constexpr std::chrono::milliseconds WaechterFrist{1000};
+
     // The ports actually bound, 0 for a socket that is not open.
     quint16 portIPv4() const;
     quint16 portIPv6() const;
 
 private:
     struct Kanal {
-        std::unique_ptr<QUdpSocket> socket;
+        QUdpSocket* socket = nullptr; // a child of the listener
         bool beschaeftigt = false;
     };
 
@@ -60,11 +70,15 @@ private:
     std::unique_ptr<QUdpSocket> oeffnen(const QHostAddress& adresse, quint16 port,
                                         bool* protokollFehlt = nullptr);
     void anschliessen(size_t index, std::unique_ptr<QUdpSocket> socket);
+    void waechterStarten();
     void lesen(size_t index, quint64 generation);
+    void setzeBeschaeftigt(size_t index, bool ja);
+    void anstossen(size_t index, quint64 generation);
     void zustellen(const QByteArray& daten);
 
     Handler handler_;
     std::array<Kanal, 2> kanaele_; // IPv4, IPv6
+    std::unique_ptr<UdpWaechter> waechter_;
     // Counts switch-ons and switch-offs, so that a read loop interrupted by one of them (from
     // inside its own handler) knows that its socket is gone.
     quint64 generation_ = 0;

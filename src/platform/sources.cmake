@@ -2,7 +2,6 @@ target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
     platform/AtomTabelle.cpp
     platform/AtomTabelle.h
-    platform/SocketOptionen.cpp
     platform/SocketOptionen.h
     platform/UsAscii.cpp
     platform/fake/FakeDesktop.cpp
@@ -14,9 +13,20 @@ if(UNIX AND NOT APPLE)
         platform/x11/X11Desktop.h
         platform/x11/XConnection.cpp
         platform/x11/XConnection.h
+        platform/x11/XdgDatenOrdner.cpp
+        platform/x11/XdgDatenOrdner.h
     )
     target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
 endif()
 if(WIN32)
-    target_link_libraries(fernwerk_lib PRIVATE ws2_32)
+    target_sources(fernwerk_lib PRIVATE
+        platform/win32/SocketOptionenWin32.cpp
+        platform/win32/Win32Desktop.cpp
+        platform/win32/Win32Desktop.h
+        platform/win32/WinApi.cpp
+        platform/win32/WinApi.h
+    )
+    target_link_libraries(fernwerk_lib PRIVATE ws2_32 user32 shell32)
+else()
+    target_sources(fernwerk_lib PRIVATE platform/SocketOptionen.cpp)
 endif()

@@ -1,17 +1,21 @@
 #include "storage/IniDatei.h"
 
 #include "storage/IniGanzzahl.h"
+#include "storage/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
+#include <QtEndian>
 
 namespace fernwerk {
 
 namespace {
 
 constexpr char utf8Bom[] = "\xEF\xBB\xBF";
+constexpr char utf16LeBom[] = "\xFF\xFE";
 constexpr qsizetype maxTextLaenge = 2047;
 
 QString anzeigePfad(const QString& pfad) {
@@ -23,16 +27,24 @@ bool inAnfuehrungszeichen(const QString& text) {
            text.back() == text.front();
 }
 
+// What the text after a key's '=' reads as.
+QString gelesen(const QString& nachGleich) {
+    QString wert = nachGleich.trimmed();
+    if (inAnfuehrungszeichen(wert))
+        wert = wert.mid(1, wert.size() - 2);
+    return wert;
+}
+
 // The text as it stands after "key=": no line break can follow, and what the read rules would
 // strip is protected by quotes.
-QByteArray dateiText(const QString& text) {
+QString dateiText(const QString& text) {
     qsizetype ende = 0;
     while (ende < text.size() && text[ende] != u'\r' && text[ende] != u'\n' && text[ende] != u'\0')
         ++ende;
     const QString zeile = text.left(ende);
     if (zeile != zeile.trimmed() || inAnfuehrungszeichen(zeile))
-        return '"' + zeile.toUtf8() + '"';
-    return zeile.toUtf8();
+        return u'"' + zeile + u'"';
+    return zeile;
 }
 
 bool gueltigerName(const QString& name) {
@@ -51,6 +63,36 @@ void pruefeNamen(const QString& abschnitt, const QString& schluessel) {
 
 bool gleicherName(const QString& a, const QString& b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+bool gueltigesUtf8(const QByteArray& daten) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8.decode(daten); // the decoder works only once its result is taken
+    return !utf8.hasError();
+}
+
+// The file's bytes as lines with their endings: cut after every LF, a CR before it belonging to
+// the ending. Units are bytes, or two bytes for UTF-16LE.
+std::vector<std::pair<QByteArray, QByteArray>> zeilenSchneiden(const QByteArray& daten,
+                                                               qsizetype einheit) {
+    std::vector<std::pair<QByteArray, QByteArray>> zeilen;
+    const auto ist = [&](qsizetype i, char c) {
+        return i + einheit <= daten.size() && daten[i] == c &&
+               (einheit == 1 || daten[i + 1] == '\0');
+    };
+    qsizetype anfang = 0;
+    for (qsizetype i = 0; i < daten.size(); i += einheit) {
+        if (!ist(i, '\n'))
+            continue;
+        const bool cr = i - einheit >= anfang && ist(i - einheit, '\r');
+        const qsizetype inhaltEnde = cr ? i - einheit : i;
+        zeilen.emplace_back(daten.mid(anfang, inhaltEnde - anfang),
+                            daten.mid(inhaltEnde, i + einheit - inhaltEnde));
+        anfang = i + einheit;
+    }
+    if (anfang < daten.size())
+        zeilen.emplace_back(daten.mid(anfang), QByteArray());
+    return zeilen;
 }
 
 } // namespace
@@ -75,29 +117,64 @@ IniDatei IniDatei::laden(const QString& pfad) {
     return datei;
 }
 
-void IniDatei::einlesen(QByteArray daten) {
-    if (daten.startsWith(utf8Bom)) {
-        bom_ = true;
-        daten.remove(0, 3);
+QString IniDatei::dekodieren(const QByteArray& roh) const {
+    switch (kodierung_) {
+    case Kodierung::Utf16LeMitBom: {
+        QString text(roh.size() / 2, Qt::Uninitialized);
+        qFromLittleEndian<char16_t>(roh.constData(), text.size(), text.data());
+        return text;
     }
-    const qsizetype erstesLf = daten.indexOf('\n');
-    if (erstesLf == 0 || (erstesLf > 0 && daten[erstesLf - 1] != '\r'))
-        zeilenEnde_ = "\n";
-    QList<QByteArray> stuecke = daten.split('\n');
-    if (stuecke.back().isEmpty())
-        stuecke.removeLast(); // the piece after the final line break is no line
-    zeilen_.reserve(size_t(stuecke.size()));
-    for (QByteArray& roh : stuecke) {
-        if (roh.endsWith('\r'))
-            roh.chop(1);
-        zeilen_.push_back(zerlege(std::move(roh)));
+    case Kodierung::Windows1252:
+        return DecodeWindows1252(std::string_view(roh.constData(), size_t(roh.size())));
+    default:
+        return QString::fromUtf8(roh);
     }
 }
 
-IniDatei::Zeile IniDatei::zerlege(QByteArray roh) {
+QByteArray IniDatei::kodieren(const QString& text) const {
+    switch (kodierung_) {
+    case Kodierung::Utf16LeMitBom: {
+        QByteArray roh(text.size() * 2, Qt::Uninitialized);
+        qToLittleEndian<char16_t>(text.utf16(), text.size(), roh.data());
+        return roh;
+    }
+    case Kodierung::Windows1252:
+        return EncodeWindows1252(text);
+    default:
+        return text.toUtf8();
+    }
+}
+
+void IniDatei::einlesen(QByteArray daten) {
+    if (daten.startsWith(utf8Bom)) {
+        kodierung_ = Kodierung::Utf8MitBom;
+        daten.remove(0, 3);
+    } else if (daten.startsWith(utf16LeBom)) {
+        kodierung_ = Kodierung::Utf16LeMitBom;
+        daten.remove(0, 2);
+        // Half a code unit at the end belongs to no line; it stays the file's last byte, so
+        // that lines added after the last one do not start in the middle of a unit.
+        if (daten.size() % 2 != 0) {
+            ungeradesEnde_ = daten.right(1);
+            daten.chop(1);
+        }
+    } else {
+        kodierung_ = gueltigesUtf8(daten) ? Kodierung::Utf8 : Kodierung::Windows1252;
+    }
+    auto stuecke = zeilenSchneiden(daten, kodierung_ == Kodierung::Utf16LeMitBom ? 2 : 1);
+    zeilenEnde_ = kodieren(QStringLiteral("\r\n"));
+    if (!stuecke.empty() && !stuecke.front().second.isEmpty())
+        zeilenEnde_ = stuecke.front().second;
+    zeilen_.reserve(stuecke.size());
+    for (auto& [roh, ende] : stuecke)
+        zeilen_.push_back(zerlege(std::move(roh), std::move(ende)));
+}
+
+IniDatei::Zeile IniDatei::zerlege(QByteArray roh, QByteArray ende) const {
     Zeile z;
-    const QString text = QString::fromUtf8(roh).trimmed();
+    const QString text = dekodieren(roh).trimmed();
     z.roh = std::move(roh);
+    z.ende = std::move(ende);
     const qsizetype klammerZu = text.lastIndexOf(u']');
     const qsizetype gleich = text.indexOf(u'=');
     if (text.isEmpty()) {
@@ -115,6 +192,10 @@ IniDatei::Zeile IniDatei::zerlege(QByteArray roh) {
         z.art = Art::Sonstige;
     }
     return z;
+}
+
+IniDatei::Zeile IniDatei::neueZeile(const QString& text) const {
+    return zerlege(kodieren(text), zeilenEnde_);
 }
 
 std::optional<size_t> IniDatei::abschnittIndex(const QString& abschnitt) const {
@@ -143,16 +224,17 @@ std::optional<size_t> IniDatei::schluesselIndex(const QString& abschnitt,
     return std::nullopt;
 }
 
+QString IniDatei::wertVon(const Zeile& zeile) const {
+    const QString text = dekodieren(zeile.roh);
+    return gelesen(text.mid(text.indexOf(u'=') + 1));
+}
+
 std::optional<QString> IniDatei::liesWert(const QString& abschnitt,
                                           const QString& schluessel) const {
     const std::optional<size_t> i = schluesselIndex(abschnitt, schluessel);
     if (!i)
         return std::nullopt;
-    const QByteArray& roh = zeilen_[*i].roh;
-    QString wert = QString::fromUtf8(roh.mid(roh.indexOf('=') + 1)).trimmed();
-    if (inAnfuehrungszeichen(wert))
-        wert = wert.mid(1, wert.size() - 2);
-    return wert;
+    return wertVon(zeilen_[*i]);
 }
 
 QString IniDatei::liesText(const QString& abschnitt, const QString& schluessel,
@@ -186,29 +268,35 @@ void IniDatei::schreibeText(const QString& abschnitt, const QString& schluessel,
 }
 
 void IniDatei::schreibeGanzzahl(const QString& abschnitt, const QString& schluessel, int32_t wert) {
-    schreibeWert(abschnitt, schluessel, QByteArray::number(wert));
+    schreibeWert(abschnitt, schluessel, QString::number(wert));
 }
 
 void IniDatei::schreibeBool(const QString& abschnitt, const QString& schluessel, bool wert) {
-    schreibeWert(abschnitt, schluessel, wert ? "1" : "0");
+    schreibeWert(abschnitt, schluessel, wert ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
 void IniDatei::schreibeWert(const QString& abschnitt, const QString& schluessel,
-                            const QByteArray& wert) {
+                            const QString& wert) {
     pruefeNamen(abschnitt, schluessel);
     if (const std::optional<size_t> i = schluesselIndex(abschnitt, schluessel)) {
-        QByteArray& roh = zeilen_[*i].roh;
-        roh.truncate(roh.indexOf('=') + 1);
-        roh += wert;
+        Zeile& z = zeilen_[*i];
+        if (wertVon(z) == gelesen(wert))
+            return;
+        // The key's bytes up to its first '=' stay. In the 8-bit encodings that is the first '='
+        // byte (UTF-8 never uses it inside a character); in UTF-16 every unit is one character.
+        const qsizetype nachGleich = kodierung_ == Kodierung::Utf16LeMitBom
+                                         ? (dekodieren(z.roh).indexOf(u'=') + 1) * 2
+                                         : z.roh.indexOf('=') + 1;
+        z.roh = z.roh.left(nachGleich) + kodieren(wert);
         return;
     }
-    const QByteArray neueZeile = schluessel.toUtf8() + '=' + wert;
+    const QString neu = schluessel + u'=' + wert;
     const std::optional<size_t> kopf = abschnittIndex(abschnitt);
     if (!kopf) {
         if (!zeilen_.empty() && zeilen_.back().art != Art::Leer)
-            zeilen_.push_back(zerlege(QByteArray()));
-        zeilen_.push_back(zerlege('[' + abschnitt.toUtf8() + ']'));
-        zeilen_.push_back(zerlege(neueZeile));
+            zeilen_.push_back(neueZeile(QString()));
+        zeilen_.push_back(neueZeile(u'[' + abschnitt + u']'));
+        zeilen_.push_back(neueZeile(neu));
         return;
     }
     // After the section's last key line; without one, after its last line that is not blank.
@@ -223,18 +311,25 @@ void IniDatei::schreibeWert(const QString& abschnitt, const QString& schluessel,
             nach = i;
         }
     }
-    zeilen_.insert(zeilen_.begin() + std::ptrdiff_t(nach + 1), zerlege(neueZeile));
+    zeilen_.insert(zeilen_.begin() + std::ptrdiff_t(nach + 1), neueZeile(neu));
 }
 
+// Saves whatever happens to the folder: a folder that is read-only while the file is writable
+// gets the file written in place, as the profile functions would, without the temporary file.
 void IniDatei::speichern() const {
     QByteArray daten;
-    if (bom_)
+    if (kodierung_ == Kodierung::Utf8MitBom)
         daten += utf8Bom;
-    for (const Zeile& z : zeilen_) {
+    else if (kodierung_ == Kodierung::Utf16LeMitBom)
+        daten += QByteArray(utf16LeBom, 2);
+    for (size_t i = 0; i < zeilen_.size(); ++i) {
+        const Zeile& z = zeilen_[i];
         daten += z.roh;
-        daten += zeilenEnde_;
+        daten += z.ende.isEmpty() && i + 1 < zeilen_.size() ? zeilenEnde_ : z.ende;
     }
+    daten += ungeradesEnde_;
     QSaveFile f(pfad_);
+    f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit())
         throw IniFehler(QStringLiteral("In %1 kann nicht geschrieben werden")
                             .arg(anzeigePfad(pfad_))

@@ -20,9 +20,14 @@ public:
 };
 
 // File format and rules:
-// - UTF-8 text; a leading UTF-8 byte order mark is accepted and written back. Lines end in LF or
-//   CRLF; a save ends every line the way the file's first line ended (CRLF for a new file or one
-//   without a line break), the last line included.
+// - The text encoding is the file's own, kept on every save: UTF-8 with a byte order mark,
+//   UTF-16LE with its byte order mark, UTF-8 without a mark when the whole file is valid UTF-8,
+//   otherwise Windows-1252 (the ANSI text the Windows profile functions write). A new file is
+//   UTF-8 without a mark. A character that Windows-1252 lacks is written there as '?'.
+// - Lines end in LF or CRLF, and every line keeps its own ending, a last line without one
+//   included. A new line ends the way the file's first line does (CRLF for a new file or one
+//   without a line break), and a last line without an ending gets that ending once a line
+//   follows it.
 // - "[name]" starts a section, "key=value" is a key line; a line whose first non-blank character
 //   is ';' is a comment. Section and key names match without regard to letter case; blanks around
 //   names and values do not count. Only the first section of a name and, within it, the first line
@@ -30,11 +35,13 @@ public:
 //   before the first section belong to no section.
 // - A value enclosed in a matching pair of double or single quotes is read without them, and the
 //   blanks inside the quotes stay. Texts are read up to their first 2047 characters.
-// - A write changes an existing key line in place, keeping the file's spelling of the key and
-//   replacing everything after its '='. A new key goes right after the last key line of its
-//   section (after the header or the section's last comment when it has none), so trailing blank
-//   lines and comments that introduce the next section stay where they are. A new section goes to
-//   the end of the file, after a blank line. Every other line keeps its bytes.
+// - A write that would not change what the key reads as leaves its line alone, byte for byte
+//   (blanks around '=', quotes, the spelling of the number). A write that changes the value
+//   changes the key line in place, keeping the file's bytes of the key up to its '=' and replacing
+//   everything after it. A new key goes right after the last key line of its section (after the
+//   header or the section's last comment when it has none), so trailing blank lines and comments
+//   that introduce the next section stay where they are. A new section goes to the end of the
+//   file, after a blank line. Every other line keeps its bytes.
 // - A written text ends at its first line break or zero character, so a value can never start a
 //   line of its own. A text that the read rules would change (blanks at either end, or enclosed in
 //   a pair of quotes) is written inside double quotes, so it reads back exactly.
@@ -47,6 +54,9 @@ public:
     // exists but cannot be read (a folder of that name included) throws IniFehler
     // "Aus %s kann nicht gelesen werden".
     static IniDatei laden(const QString& pfad);
+
+    enum class Kodierung { Utf8, Utf8MitBom, Utf16LeMitBom, Windows1252 };
+    Kodierung kodierung() const { return kodierung_; }
 
     const QString& pfad() const { return pfad_; }
 
@@ -67,30 +77,37 @@ public:
     void schreibeBool(const QString& abschnitt, const QString& schluessel, bool wert);
 
     // Writes the whole file through a temporary file that replaces it only once it is complete:
-    // when the save fails, the previous file stays as it was. Throws IniFehler
+    // when the save fails, the previous file stays as it was. In a folder where no temporary file
+    // can be made, the existing file is written in place. Throws IniFehler
     // "In %s kann nicht geschrieben werden" with the full path of the file.
     void speichern() const;
 
 private:
     enum class Art { Leer, Kommentar, Abschnitt, Schluessel, Sonstige };
     struct Zeile {
-        QByteArray roh; // the line's bytes without its line ending
+        QByteArray roh;  // the line's bytes in the file's encoding, without its line ending
+        QByteArray ende; // its line ending's bytes; empty for a last line without one
         Art art = Art::Leer;
         QString name; // the section's or key's name, blanks removed
     };
 
-    static Zeile zerlege(QByteArray roh);
+    QString dekodieren(const QByteArray& roh) const;
+    QByteArray kodieren(const QString& text) const;
+    Zeile zerlege(QByteArray roh, QByteArray ende) const;
+    Zeile neueZeile(const QString& text) const;
     void einlesen(QByteArray daten);
     std::optional<size_t> abschnittIndex(const QString& abschnitt) const;
     size_t abschnittEnde(size_t kopf) const;
     std::optional<size_t> schluesselIndex(const QString& abschnitt,
                                           const QString& schluessel) const;
     std::optional<QString> liesWert(const QString& abschnitt, const QString& schluessel) const;
-    void schreibeWert(const QString& abschnitt, const QString& schluessel, const QByteArray& wert);
+    QString wertVon(const Zeile& zeile) const;
+    void schreibeWert(const QString& abschnitt, const QString& schluessel, const QString& wert);
 
     QString pfad_;
-    bool bom_ = false;
-    QByteArray zeilenEnde_ = "\r\n";
+    Kodierung kodierung_ = Kodierung::Utf8;
+    QByteArray zeilenEnde_ = "\r\n"; // for new lines, in the file's encoding
+    QByteArray ungeradesEnde_;       // a UTF-16 file's odd last byte
     std::vector<Zeile> zeilen_;
 };
 

@@ -29,9 +29,12 @@ QString vollerPfad(const QString& pfad) {
 } // namespace
 
 // The new content goes to a temporary file beside the old one and replaces it only when it is
-// complete and on disk, so a failed or interrupted save leaves the previous file as it was.
+// complete and on disk, so a failed or interrupted save leaves the previous file as it was. A
+// folder that is read-only while the file is writable gets the file written in place instead,
+// as it would be on Windows.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad) {
     QSaveFile datei(pfad);
+    datei.setDirectWriteFallback(true);
     if (!datei.open(QIODevice::WriteOnly))
         throw TabellenDateiFehler(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
                                       .arg(vollerPfad(pfad), datei.errorString()));

@@ -24,7 +24,8 @@ void SaveToStream(const Tabelle& tabelle, QIODevice& geraet);
 // stream's rows; a stream refused by its header leaves it unchanged, any later failure empty.
 void LoadFromStream(Tabelle& tabelle, QIODevice& geraet);
 
-// Saves through a temporary file that replaces the old one only once it is complete.
+// Saves through a temporary file that replaces the old one only once it is complete; in a folder
+// where no temporary file can be made, straight into the existing file.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad);
 void LoadFromFile(Tabelle& tabelle, const QString& pfad);
 

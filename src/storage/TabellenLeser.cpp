@@ -1,6 +1,11 @@
 // Reading the table stream format. The whole stream after the header is read into memory once;
 // every count and length in it is checked against the bytes that remain before it is used, so a
 // damaged or hostile file fails without large allocations, deep recursion or endless loops.
+//
+// Memory stays within a small multiple of the stream's size whatever the stream announces: the
+// records are stepped over until the rows have named the ones they need, so records that no row
+// names cost nothing, and each named record is decoded once, its texts shared by every row that
+// names it. Beyond the stream's bytes the reader holds, per row, the row's table entry.
 #include "storage/ByteReader.h"
 #include "storage/TabellenDatei.h"
 #include "storage/TabellenDateiMeldungen.h"
@@ -9,6 +14,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -17,13 +23,6 @@ namespace fernwerk {
 namespace fmt = tabellenformat;
 
 namespace {
-
-// Where a record's cells start and how its texts are stored. The cells themselves are decoded
-// only for the records that rows refer to.
-struct Datensatz {
-    uint32_t anfang;
-    bool utf16;
-};
 
 struct ZeilenBlock {
     int32_t datensatz = 0;
@@ -44,7 +43,7 @@ public:
         : in_(bytes, &StreamLesefehler), version4_(version == fmt::version4), spalten_(spalten) {}
 
     void lesen();
-    size_t gelesen() const { return in_.position(); }
+    size_t gelesen() const { return gelesen_; }
 
     std::vector<TabellenZeile> zeilen;
     WurzelAttribute wurzel;
@@ -52,6 +51,8 @@ public:
 private:
     void datenAbschnitt();
     void strukturAbschnitt();
+    void zellenFuellen();
+    bool datensatzAnfang();
     void zellen(bool utf16, std::vector<Zelle>* ziel);
     std::string_view text(bool utf16);
     Zustand zustand();
@@ -61,33 +62,26 @@ private:
     ByteReader in_;
     const bool version4_;
     const int spalten_;
-    std::vector<Datensatz> datensaetze_;
-    std::vector<ZeilenBlock> obersteZeilen_;
+    size_t ersterDatensatz_ = 0; // where the records start
+    int32_t anzahlDatensaetze_ = 0;
+    std::vector<int32_t> datensatzVon_; // per top-level row, the record it names
     std::optional<int32_t> falscherIndex_;
+    size_t gelesen_ = 0;
 };
 
 void Leser::lesen() {
     datenAbschnitt();
     strukturAbschnitt();
+    gelesen_ = in_.position();
     if (falscherIndex_)
         throw TabellenDateiFehler(QStringLiteral("Ungültiger Datensatzindex %1 bei %2 Datensätzen")
                                       .arg(*falscherIndex_)
-                                      .arg(datensaetze_.size()));
-
-    zeilen.reserve(obersteZeilen_.size());
-    for (const ZeilenBlock& block : obersteZeilen_) {
-        TabellenZeile zeile;
-        zeile.zellen.resize(spalten_);
-        zeile.attribute = block.attribute;
-        const Datensatz& satz = datensaetze_[block.datensatz];
-        const size_t weiter = in_.position();
-        in_.seek(satz.anfang);
-        zellen(satz.utf16, &zeile.zellen);
-        in_.seek(weiter);
-        zeilen.push_back(std::move(zeile));
-    }
+                                      .arg(anzahlDatensaetze_));
+    zellenFuellen();
 }
 
+// The records are checked here but not kept: only once the rows are known does the reader go
+// back for the ones they name.
 void Leser::datenAbschnitt() {
     if (in_.startsWith(fmt::markerUtf16) || in_.startsWith(fmt::marker8Bit))
         in_.skip(fmt::markerUtf16.size());
@@ -99,25 +93,60 @@ void Leser::datenAbschnitt() {
         if (text(false) != fmt::textWertTyp)
             UngueltigesStreamFormat();
 
-    const int32_t anzahl = std::max(in_.int32(), 0);
-    // Every record holds at least its no-values flag.
-    if (static_cast<size_t>(anzahl) > in_.remaining())
-        StreamLesefehler();
-    datensaetze_.reserve(anzahl);
-    for (int32_t k = 0; k < anzahl; ++k) {
-        bool utf16 = false;
-        if (in_.startsWith(fmt::markerUtf16)) {
-            utf16 = true;
-            in_.skip(fmt::markerUtf16.size());
-        } else if (in_.startsWith(fmt::marker8Bit)) {
-            in_.skip(fmt::marker8Bit.size());
-        }
-        datensaetze_.push_back({static_cast<uint32_t>(in_.position()), utf16});
-        zellen(utf16, nullptr);
-    }
+    anzahlDatensaetze_ = std::max(in_.int32(), 0);
+    ersterDatensatz_ = in_.position();
+    for (int32_t k = 0; k < anzahlDatensaetze_; ++k)
+        zellen(datensatzAnfang(), nullptr);
 }
 
-// Reads one record's cells; without a target it only steps over them.
+// Steps over a record's marker; whether its texts are UTF-16.
+bool Leser::datensatzAnfang() {
+    if (in_.startsWith(fmt::markerUtf16)) {
+        in_.skip(fmt::markerUtf16.size());
+        return true;
+    }
+    if (in_.startsWith(fmt::marker8Bit))
+        in_.skip(fmt::marker8Bit.size());
+    return false;
+}
+
+// Decodes each record that rows name once, in a second walk over the records that stops at the
+// last one needed; every further row naming it gets a copy that shares the same texts.
+void Leser::zellenFuellen() {
+    std::vector<int32_t> benoetigt = datensatzVon_;
+    std::sort(benoetigt.begin(), benoetigt.end());
+    benoetigt.erase(std::unique(benoetigt.begin(), benoetigt.end()), benoetigt.end());
+    std::vector<uint32_t> anfang(benoetigt.size());
+    std::vector<uint8_t> utf16(benoetigt.size());
+    in_.seek(ersterDatensatz_);
+    for (int32_t k = 0, j = 0; j < static_cast<int32_t>(benoetigt.size()); ++k) {
+        const bool u = datensatzAnfang();
+        if (k == benoetigt[j]) {
+            anfang[j] = static_cast<uint32_t>(in_.position());
+            utf16[j] = u;
+            ++j;
+        }
+        zellen(u, nullptr);
+    }
+
+    std::vector<int32_t> ersteZeile(benoetigt.size(), -1);
+    for (size_t i = 0; i < zeilen.size(); ++i) {
+        const auto j = static_cast<size_t>(
+            std::lower_bound(benoetigt.begin(), benoetigt.end(), datensatzVon_[i]) -
+            benoetigt.begin());
+        if (ersteZeile[j] >= 0) {
+            zeilen[i].zellen = zeilen[static_cast<size_t>(ersteZeile[j])].zellen;
+            continue;
+        }
+        zeilen[i].zellen.resize(static_cast<size_t>(spalten_));
+        in_.seek(anfang[j]);
+        zellen(utf16[j] != 0, &zeilen[i].zellen);
+        ersteZeile[j] = static_cast<int32_t>(i);
+    }
+    in_.seek(gelesen_);
+}
+
+// Reads one record's cells after its marker; without a target it only steps over them.
 void Leser::zellen(bool utf16, std::vector<Zelle>* ziel) {
     if (in_.byte() != 0)
         return;
@@ -181,7 +210,7 @@ ZeilenBlock Leser::zeilenBlock() {
 }
 
 void Leser::pruefeDatensatz(int32_t index) {
-    if (!falscherIndex_ && (index < 0 || static_cast<size_t>(index) >= datensaetze_.size()))
+    if (!falscherIndex_ && (index < 0 || index >= anzahlDatensaetze_))
         falscherIndex_ = index;
 }
 
@@ -199,13 +228,16 @@ void Leser::strukturAbschnitt() {
     if (static_cast<size_t>(anzahl) > in_.remaining() / kleinsterBlock)
         StreamLesefehler();
 
-    obersteZeilen_.reserve(anzahl);
+    zeilen.reserve(static_cast<size_t>(anzahl));
+    datensatzVon_.reserve(static_cast<size_t>(anzahl));
     std::vector<int32_t> offeneKinder;
     for (int32_t i = 0; i < anzahl; ++i) {
-        obersteZeilen_.push_back(zeilenBlock());
-        pruefeDatensatz(obersteZeilen_.back().datensatz);
-        if (obersteZeilen_.back().kinder > 0)
-            offeneKinder.push_back(obersteZeilen_.back().kinder);
+        const ZeilenBlock oben = zeilenBlock();
+        pruefeDatensatz(oben.datensatz);
+        zeilen.push_back({{}, oben.attribute});
+        datensatzVon_.push_back(oben.datensatz);
+        if (oben.kinder > 0)
+            offeneKinder.push_back(oben.kinder);
         while (!offeneKinder.empty()) {
             if (offeneKinder.back() == 0) {
                 offeneKinder.pop_back();

@@ -8,6 +8,15 @@ constexpr char16_t bereich80bis9F[32] = {
     0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
 };
+
+char byteFuer(char16_t c) {
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
+        return static_cast<char>(c);
+    for (int i = 0; i < 32; ++i)
+        if (bereich80bis9F[i] == c)
+            return static_cast<char>(0x80 + i);
+    return '?';
+}
 } // namespace
 
 QString DecodeWindows1252(std::string_view bytes) {
@@ -18,6 +27,18 @@ QString DecodeWindows1252(std::string_view bytes) {
         *ziel++ = QChar(b >= 0x80 && b <= 0x9F ? bereich80bis9F[b - 0x80] : char16_t(b));
     }
     return text;
+}
+
+QByteArray EncodeWindows1252(const QString& text) {
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        bytes += byteFuer(c.unicode());
+    }
+    return bytes;
 }
 
 } // namespace fernwerk

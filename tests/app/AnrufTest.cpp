@@ -228,29 +228,47 @@ TEST_F(AnrufFixture, ADatagramDuringAWaitIsHandledCompletelyBeforeTheReplayGoesO
     EXPECT_EQ(desktop.zwischenablage, "22");
 }
 
-TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplay) {
+TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {
     automatik({1});
     schritte(1,
              {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
     desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
     anruf("1#2#3#4#5#6#5");
     EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_EQ(logZeilen().last(), "Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht");
 
     // Rows added during a wait are not reached: the count was fixed at the start.
     schritte(1, {{"Warten", "2", nullptr}});
     desktop.beimPumpen([&] { schritte(1, {{"Paste", nullptr, nullptr}}); });
     anruf("1#2#3#4#5#6#5");
     EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
 }
 
-TEST_F(AnrufFixture, ACellThatIsNoNumberEndsTheProcessingOfThatDatagram) {
-    automatik({1});
-    schritte(1, {{"Paste", nullptr, nullptr}, {"Click", "abc", "5"}, {"Paste", nullptr, nullptr}});
-    desktop.aufrufe.clear();
-    EXPECT_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#1"), KonvertierungsFehler);
-    EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 2) << "only the first Paste ran";
-    EXPECT_FALSE(desktop.aufrufe.join(';').contains("mouse_event"));
-    EXPECT_EQ(form->AktivesWhatsapp, 1);
+// The replay stops at the first cell that is no number and says so, always, naming the slot, the
+// step (counted from 1, as the table shows it) and the cell; the steps before it stay done.
+TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
+    struct Fall {
+        std::array<const char*, 3> zeile;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {{"Click", "abc", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+        {{"Click", "5", "1.5"}, "Whatsapp 2: Schritt 2 abgebrochen, Y ist keine Zahl"},
+        {{"Click", "99999999999", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+        {{"Warten", "", nullptr}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+    };
+    for (const Fall& f : faelle) {
+        form->whatsapp[1].tabelle->leeren();
+        automatik({2});
+        schritte(2, {{"Paste", nullptr, nullptr}, f.zeile, {"Paste", nullptr, nullptr}});
+        desktop.aufrufe.clear();
+        EXPECT_NO_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#1"));
+        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 2) << "only the first Paste ran";
+        EXPECT_FALSE(desktop.aufrufe.join(';').contains("mouse_event"));
+        EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.meldung));
+        EXPECT_EQ(form->AktivesWhatsapp, 2);
+    }
 }
 
 TEST_F(AnrufFixture, AClipboardFailureEndsTheProcessingAfterTheNumberLine) {

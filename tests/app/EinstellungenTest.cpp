@@ -3,6 +3,7 @@
 #include "intake/UdpEmpfaenger.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
+#include "support/ReadOnlyFolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -242,4 +243,93 @@ TEST_F(EinstellungenFixture, NoUsableDataFolderMeansNothingIsWritten) {
     EXPECT_FALSE(QDir("/Fernwerke").exists());
     desktop.anwendungsDaten = daten.path() + "/";
     EXPECT_EQ(form->SpeicherPfad(), daten.path() + "/Fernwerke/");
+}
+
+// A settings file that is there but cannot be read counts as none: defaults, and the tables
+// still load.
+TEST_F(EinstellungenFixture, AnUnreadableSettingsFileGivesDefaultsAndTheTablesStillLoad) {
+    QDir().mkpath(ordner + "Einstellungen.ini");
+    tabelleSchreiben("TabelleSperrliste.txt", 1, {"030"});
+    tabelleSchreiben("TabelleWA6.txt", 3, {"Paste", "Warten"});
+    form->EinstellungenLaden();
+    EXPECT_EQ(form->cxSpinEdit1->value(), 100);
+    EXPECT_EQ(form->height(), 462);
+    EXPECT_EQ(form->pos(), QPoint(0, 0));
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), QStringList{"030"});
+    EXPECT_EQ(spalte(form->whatsapp[5].tabelle, 0), (QStringList{"Paste", "Warten"}));
+}
+
+// A hand-edited file, here in the Windows program's ANSI text and in UTF-16, holding every key
+// the window writes: a start and close that change nothing leave it byte for byte.
+TEST_F(EinstellungenFixture, AHandEditedFileIsLeftByteForByteWhenNothingChanged) {
+    QFile golden(QStringLiteral(FERNWERK_TEST_DATA "/Einstellungen.ini"));
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(golden.readAll());
+    text.replace("=", " = ");
+    text.replace("cxSpinEdit1 = 100", "CXSPINEDIT1 = 8123   ");
+    text.replace("EditText_RufnummernPrafix = ", "EditText_RufnummernPrafix = \" 0049 für Köln\"");
+    text.replace("Check_WA4Aktiv = 0", "Check_WA4Aktiv = \"1\"");
+    QByteArray ansi, utf16 = "\xFF\xFE";
+    for (QChar c : text) {
+        ansi += char(c.unicode());
+        utf16 += char(c.unicode() & 0xFF), utf16 += char(c.unicode() >> 8);
+    }
+    for (const QByteArray& datei : {ansi, utf16}) {
+        iniSchreiben(datei);
+        form->EinstellungenLaden();
+        EXPECT_EQ(form->EditText_RufnummernPrafix->text(), " 0049 für Köln");
+        EXPECT_EQ(form->cxSpinEdit1->value(), 8123);
+        EXPECT_TRUE(form->whatsapp[3].aktiv->isChecked());
+        form->EinstellungenSpeichern();
+        EXPECT_EQ(lesen("Einstellungen.ini"), datei);
+        form->whatsapp[3].aktiv->setzeStatus(false);
+    }
+}
+
+// The folder is read-only while its files are writable: the save writes the files in place.
+TEST_F(EinstellungenFixture, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
+    form->EinstellungenLaden();
+    form->EinstellungenSpeichern();
+    const auto vorher = alleDateien();
+    ReadOnlyFolder nurLesen(ordner);
+    if (!nurLesen.active())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    form->EditSpin_WarteZeit1->setValue(7);
+    ZelleSetzen(form->whatsapp[1].tabelle->anhaengen(), form->whatsapp[1].befehl, "Paste");
+    EXPECT_NO_THROW(form->EinstellungenSpeichern());
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains("EditSpin_WarteZeit1=7"));
+    Tabelle wa2("t", {"a", "b", "c"}, {"a", "b", "c"});
+    LoadFromFile(wa2, ordner + "TabelleWA2.txt");
+    EXPECT_EQ(wa2.anzahlZeilen(), 1);
+    QStringList namen;
+    for (const auto& [name, inhalt] : vorher)
+        namen << name;
+    EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), namen)
+        << "no temporary file is left";
+}
+
+// Positions near the ends of the 32-bit range would overflow the window's far corner (an
+// UndefinedBehaviorSanitizer abort); they come back as the largest widget size instead.
+TEST_F(EinstellungenFixture, PositionsNearTheEndsOfTheIntegerRangeDoNotOverflow) {
+    const struct {
+        const char* gespeichert;
+        int lage;
+    } faelle[] = {
+        {"2147483647", QWIDGETSIZE_MAX},
+        {"2147483000", QWIDGETSIZE_MAX},
+        {"-2147483648", -QWIDGETSIZE_MAX},
+        {"16777215", 16777215},
+        {"-5000", -5000},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.gespeichert);
+        iniSchreiben(QByteArray("[Hauptfenster]\nHeight=2147483647\nTop=") + f.gespeichert +
+                     "\nLeft=" + f.gespeichert + "\n");
+        form->EinstellungenLaden();
+        form->resize(form->width() + 1, form->height());
+        EXPECT_EQ(form->pos(), QPoint(f.lage, f.lage));
+        form->EinstellungenSpeichern();
+        const IniDatei ini = IniDatei::laden(ordner + "Einstellungen.ini");
+        EXPECT_EQ(ini.liesGanzzahl("Hauptfenster", "Left", 0), f.lage);
+    }
 }

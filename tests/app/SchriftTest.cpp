@@ -184,7 +184,7 @@ TEST_F(SchriftFixture, WithTahomaEveryCaptionFitsItsControl) {
 }
 
 TEST_F(SchriftFixture, WithoutTahomaTheSubstituteFitsAsWell) {
-    const QFont ersatz = FensterSchrift(QStringLiteral("/nonexistent/tahoma.ttf"));
+    const QFont ersatz = ErsatzSchrift();
     EXPECT_NE(QFontInfo(ersatz).family(), "Tahoma");
     form->setFont(ersatz);
     const QStringList eng = zuEng(form.get());

@@ -5,6 +5,8 @@
 #include <QProcessEnvironment>
 #include <QTest>
 
+#include <csignal>
+
 FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("XDG_DATA_HOME"), datenOrdner);
@@ -50,6 +52,18 @@ std::optional<int> FernwerkProzess::warteAufEnde() {
         prozess_.exitStatus() != QProcess::NormalExit)
         return std::nullopt;
     return prozess_.exitCode();
+}
+
+std::optional<int> FernwerkProzess::warteAufSignalEnde() {
+    if (!QTest::qWaitFor([&] { return !laeuft(); }, WarteMs) ||
+        prozess_.exitStatus() != QProcess::CrashExit)
+        return std::nullopt;
+    return prozess_.exitCode(); // the signal's number for a program a signal ended
+}
+
+void FernwerkProzess::signal(int nummer) {
+    if (laeuft())
+        ::kill(static_cast<pid_t>(pid()), nummer);
 }
 
 QString FernwerkProzess::fehlerAusgabe() {

@@ -35,6 +35,12 @@ public:
     // The exit code once the program has ended by itself; nothing when it crashed or still runs
     // after the deadline.
     std::optional<int> warteAufEnde();
+    // The signal that ended the program; nothing when it ended by itself or still runs after the
+    // deadline.
+    std::optional<int> warteAufSignalEnde();
+
+    // Sends the signal to the program (SIGKILL ends it as a crash would).
+    void signal(int nummer);
     // Everything the program wrote to stderr so far, for failure messages.
     QString fehlerAusgabe();
 

@@ -144,6 +144,14 @@ XFenster::Rahmen XFenster::rahmen(unsigned long fenster) {
     return {x, y, static_cast<int>(breite), static_cast<int>(hoehe)};
 }
 
+std::vector<unsigned long> XFenster::stapel() {
+    std::vector<unsigned long> fenster;
+    for (long w : eigenschaft32(display_, DefaultRootWindow(display_), "_NET_CLIENT_LIST_STACKING",
+                                XA_WINDOW))
+        fenster.push_back(static_cast<unsigned long>(w));
+    return fenster;
+}
+
 void XFenster::schliessenAnfordern(unsigned long fenster) {
     // Source 2: a pager or the user acting through the window manager.
     anWindowManager(display_, fenster, "_NET_CLOSE_WINDOW", {CurrentTime, 2});

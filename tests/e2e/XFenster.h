@@ -33,6 +33,9 @@ public:
     };
     Rahmen rahmen(unsigned long fenster);
 
+    // The managed windows from bottom to top, as the window manager stacks them.
+    std::vector<unsigned long> stapel();
+
     // What the frame's close button does: asks the window manager to close the window.
     void schliessenAnfordern(unsigned long fenster);
     // Asks the window manager to put the frame's outer top-left corner at the point.

@@ -1,15 +1,18 @@
 # End-to-end tests of the real executables on the test's own X display.
 fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/AnrufTest.cpp
+    e2e/AnrufTagTest.cpp
     e2e/E2eHilfen.h
     e2e/FernwerkProzess.cpp
     e2e/FernwerkProzess.h
+    e2e/SitzungsEndeTest.cpp
     e2e/SpeichernTest.cpp
     e2e/Speicherordner.cpp
     e2e/Speicherordner.h
     e2e/StartTest.cpp
     e2e/XFenster.cpp
     e2e/XFenster.h
+    e2e/ZweiteKopieTest.cpp
 )
 target_compile_definitions(e2e_tests PRIVATE
     FERNWERK_PATH="$<TARGET_FILE:fernwerk>"

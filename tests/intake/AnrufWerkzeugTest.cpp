@@ -2,7 +2,10 @@
 #include "automation/Feldzerlegung.h"
 #include "platform/Desktop.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
 
@@ -18,8 +21,10 @@ struct Lauf {
     QString stdErr;
 };
 
-Lauf ausfuehren(const QStringList& argumente) {
+Lauf ausfuehren(const QStringList& argumente,
+                const QProcessEnvironment& umgebung = QProcessEnvironment::systemEnvironment()) {
     QProcess p;
+    p.setProcessEnvironment(umgebung);
     p.start(QStringLiteral(FERNWERK_ANRUF_PFAD), argumente);
     EXPECT_TRUE(p.waitForFinished(30000)) << p.errorString().toStdString();
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
@@ -88,6 +93,47 @@ TEST(FernwerkAnruf, BadArgumentsGiveAMessageAndAFailingExit) {
 TEST(FernwerkAnruf, HelpExplainsTheUsage) {
     const Lauf lauf = ausfuehren({"--help"});
     EXPECT_EQ(lauf.exitCode, 0);
-    for (const char* teil : {"NUMBER", "--host", "--port", "8123", "localhost"})
+    for (const char* teil : {"NUMBER", "--host", "--port", "Einstellungen.ini", "100", "localhost"})
         EXPECT_TRUE(lauf.stdOut.contains(QLatin1String(teil))) << teil;
+}
+
+// Without --port the call goes where this user's Fernwerk listens: the port field stored in its
+// settings file, else 100, the program's own default when nothing is stored.
+TEST(FernwerkAnruf, WithoutAPortItSendsToThePortInTheUsersSettings) {
+    QUdpSocket empfaenger;
+    ASSERT_TRUE(empfaenger.bind(QHostAddress::LocalHost, 0));
+    const quint16 port = empfaenger.localPort();
+    struct Fall {
+        const char* was;
+        QByteArray inhalt; // of Einstellungen.ini; empty: no file
+        int erwarteterPort;
+    };
+    const Fall faelle[] = {
+        {"stored port", "[Editfelder]\r\ncxSpinEdit1=" + QByteArray::number(port) + "\r\n", port},
+        {"low 16 bits, as the listener takes them",
+         "[Editfelder]\ncxSpinEdit1=" + QByteArray::number(port + 65536) + "\n", port},
+        {"no settings file", QByteArray(), 100},
+        {"no port stored", "[Editfelder]\nEditText_RufnummernPrafix=+49\n", 100},
+    };
+    for (const Fall& f : faelle) {
+        QTemporaryDir daten;
+        ASSERT_TRUE(daten.isValid());
+        if (!f.inhalt.isEmpty()) {
+            ASSERT_TRUE(QDir(daten.path()).mkpath(QStringLiteral("Fernwerke")));
+            QFile datei(daten.filePath(QStringLiteral("Fernwerke/Einstellungen.ini")));
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(f.inhalt);
+        }
+        QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+        umgebung.insert(QStringLiteral("XDG_DATA_HOME"), daten.path());
+        const Lauf lauf = ausfuehren({QStringLiteral("030")}, umgebung);
+        EXPECT_EQ(lauf.exitCode, 0) << f.was << lauf.stdErr.toStdString();
+        EXPECT_TRUE(lauf.stdOut.contains(QStringLiteral(" port %1 (").arg(f.erwarteterPort)))
+            << f.was << ": " << lauf.stdOut.toStdString();
+        if (f.erwarteterPort == port) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return empfaenger.hasPendingDatagrams(); }, 5000))
+                << f.was;
+            empfaenger.readDatagram(nullptr, 0);
+        }
+    }
 }

@@ -1,8 +1,14 @@
 #include "intake/UdpEmpfaenger.h"
 
+#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QSocketNotifier>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
+
+#include "support/QtDrucken.h"
 
 #include <gtest/gtest.h>
 
@@ -99,6 +105,93 @@ protected:
         ASSERT_TRUE(QTest::qWaitFor([&] { return durch; }, kFrist));
     }
 };
+
+// The way a phone desk sees calls: one datagram, then the event loop goes back to sleep until the
+// next one comes. Each datagram is sent only after the previous one was handled and the event
+// loop has been idle for a while; nothing pumps events while waiting.
+TEST_F(UdpEmpfaengerTest, EveryCallIsHeardAfterTheEventLoopWentIdle) {
+    // The program runs with Qt's default dispatcher (GLib); the suite also runs with
+    // QT_NO_GLIB=1 to cover the other one.
+    const bool glibErwartet = qEnvironmentVariableIsEmpty("QT_NO_GLIB");
+    EXPECT_EQ(glibErwartet, QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"))
+        << QAbstractEventDispatcher::instance()->metaObject()->className();
+    struct Fall {
+        const char* was;
+        bool ipv6;
+        bool pumpt; // the handler processes events, as a replay's waits do
+    };
+    const Fall faelle[] = {
+        {"IPv4, quiet handler", false, false},
+        {"IPv4, pumping handler", false, true},
+        {"IPv6, quiet handler", true, false},
+        {"IPv6, pumping handler", true, true},
+    };
+    const quint16 port = freierPort();
+    empfaenger->einschalten(port);
+    for (const Fall& f : faelle) {
+        if (f.ipv6 && !empfaenger->portIPv6())
+            continue; // this system offers no IPv6
+        protokoll.clear();
+        constexpr int anzahl = 5;
+        QEventLoop schleife;
+        int gesendet = 0;
+        std::function<void()> naechster = [&] {
+            if (gesendet == anzahl) {
+                schleife.quit();
+                return;
+            }
+            senden(QByteArray::number(++gesendet), port, f.ipv6);
+        };
+        // After each handled datagram the loop idles 50 ms before the next one is sent.
+        QTimer pause;
+        pause.setSingleShot(true);
+        pause.setInterval(50);
+        QObject::connect(&pause, &QTimer::timeout, naechster);
+        reaktion = [&, pumpt = f.pumpt](const QByteArray&) {
+            if (pumpt)
+                QCoreApplication::processEvents();
+            pause.start();
+        };
+        QTimer frist;
+        frist.setSingleShot(true);
+        QObject::connect(&frist, &QTimer::timeout, &schleife, &QEventLoop::quit);
+        frist.start(kFrist);
+        QTimer::singleShot(0, naechster);
+        schleife.exec();
+        reaktion = nullptr;
+
+        QStringList erwartet;
+        for (int i = 1; i <= anzahl; ++i)
+            erwartet << QStringLiteral("+%1").arg(i) << QStringLiteral("-%1").arg(i);
+        EXPECT_EQ(protokoll, erwartet) << f.was;
+    }
+}
+
+// Should the event loop ever stop reporting a socket, the watchdog finds the datagrams waiting and
+// has them read; reading makes the socket report again.
+TEST_F(UdpEmpfaengerTest, TheWatchdogReadsDatagramsTheEventLoopNoLongerReports) {
+    int stockungen = 0;
+    empfaenger->beiStockung = [&] { ++stockungen; };
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    for (QUdpSocket* s : empfaenger->findChildren<QUdpSocket*>())
+        for (QSocketNotifier* n : s->findChildren<QSocketNotifier*>())
+            n->setEnabled(false);
+
+    QEventLoop schleife;
+    reaktion = [&](const QByteArray&) { schleife.quit(); };
+    QTimer::singleShot(0, [&] { senden("unbemerkt", port); });
+    QTimer::singleShot(kFrist, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    EXPECT_EQ(protokoll, QStringList({"+unbemerkt", "-unbemerkt"}));
+    EXPECT_EQ(stockungen, 1);
+
+    QTimer::singleShot(0, [&] { senden("danach", port); });
+    QTimer::singleShot(kFrist, &schleife, &QEventLoop::quit);
+    schleife.exec();
+    EXPECT_EQ(protokoll.last(), "-danach");
+    EXPECT_EQ(stockungen, 1) << "the socket reports again by itself";
+}
 
 TEST_F(UdpEmpfaengerTest, HandsOverDatagramsUpTo8192BytesWholeAndDropsLargerOnes) {
     empfaenger->einschalten(0);

@@ -70,11 +70,17 @@ TEST_F(IniFixture, WritesChangeOnlyTheirOwnLines) {
                               "Top=0\r\n");
 }
 
-TEST_F(IniFixture, LineEndingsFollowTheFileAndANewFileGetsCrLf) {
+// Every line keeps its own ending, a missing one at the end included; new lines end like the
+// first line, and a last line without an ending gets one once a line follows it.
+TEST_F(IniFixture, LineEndingsStayWithTheirLinesAndANewFileGetsCrLf) {
     IniDatei lf = ladeMit("[A]\nk=1\n\n[B]\r\nx=2");
     lf.schreibeGanzzahl("a", "k2", 2);
+    lf.schreibeGanzzahl("B", "x", 3);
     lf.speichern();
-    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\nx=2\n");
+    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\r\nx=3");
+    lf.schreibeGanzzahl("B", "y", 4);
+    lf.speichern();
+    EXPECT_EQ(inhalt(), "[A]\nk=1\nk2=2\n\n[B]\r\nx=3\ny=4\n");
 
     QFile::remove(pfad);
     IniDatei neu = IniDatei::laden(pfad);

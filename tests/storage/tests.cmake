@@ -1,6 +1,7 @@
 # tests of src/storage
 fernwerk_add_test(ini_tests SOURCES
     storage/IniFixture.h
+    storage/IniKodierungTest.cpp
     storage/IniLesenTest.cpp
     storage/IniSchreibenTest.cpp
 )
@@ -10,6 +11,7 @@ fernwerk_add_test(table_file_tests SOURCES
     storage/TabellenFehlerTest.cpp
     storage/TabellenFormenTest.cpp
     storage/TabellenHilfen.h
+    storage/TabellenSpeicherTest.cpp
     storage/TabellenVektorTest.cpp
 )
 # An allocation for a size that a hostile file announces, rather than one it holds, aborts.

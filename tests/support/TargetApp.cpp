@@ -2,6 +2,7 @@
 
 #include "XTestClient.h"
 
+#include <QCoreApplication>
 #include <QTest>
 
 namespace {
@@ -64,6 +65,17 @@ std::optional<QString> TargetApp::next(const QString& line, int timeoutMs) {
 bool TargetApp::clear() {
     process_.write("clear\n");
     return next(QStringLiteral("cleared")).has_value();
+}
+
+QString TargetApp::text() {
+    QCoreApplication::processEvents();
+    for (qsizetype i = lines_.size(); i-- > 0;) {
+        if (lines_[i].startsWith(u"text "))
+            return lines_[i].mid(5);
+        if (lines_[i] == u"cleared")
+            return {};
+    }
+    return {};
 }
 
 bool TargetApp::active() const {

@@ -27,6 +27,8 @@ public:
     std::optional<QString> next(const QString& line, int timeoutMs = 10000);
     // Empties the field; false when the target did not confirm it.
     bool clear();
+    // The field's text as last reported, after taking in the reports that have arrived by now.
+    QString text();
     // Whether the last activation report says the window is active.
     bool active() const;
     // Every line reported so far, for failure messages.

@@ -1,6 +1,7 @@
 #include "platform/x11/X11Desktop.h"
 
 #include "platform/x11/XConnection.h"
+#include "platform/x11/XdgDatenOrdner.h"
 
 #include <QAbstractEventDispatcher>
 #include <QClipboard>
@@ -219,13 +220,7 @@ bool X11Desktop::SetForegroundWindow(WindowHandle window) {
 }
 
 QString X11Desktop::ApplicationDataFolder() {
-    const QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
-    if (QDir::isAbsolutePath(dataHome))
-        return QDir::cleanPath(dataHome);
-    const QString home = qEnvironmentVariable("HOME");
-    if (QDir::isAbsolutePath(home))
-        return QDir::cleanPath(home + QStringLiteral("/.local/share"));
-    return {};
+    return XdgDatenOrdner();
 }
 
 void X11Desktop::SetClipboardText(const QString& text) {

@@ -1,0 +1,47 @@
+// One running copy per storage folder. Two copies on one folder would each overwrite the other's
+// tables at their next save; a second start therefore tells the user, brings the running copy's
+// window to the front and ends without touching any file.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLockFile;
+
+namespace fernwerk {
+
+class TForm1;
+
+class EinzigeKopie : public QObject {
+    Q_OBJECT
+public:
+    // The exit code of a start that found another copy running.
+    static constexpr int LaeuftSchon = 2;
+    // The lock's file in the storage folder, held for the life of the program.
+    static inline const QString SperrDatei = QStringLiteral("Fernwerk.lock");
+
+    explicit EinzigeKopie(TForm1& form, QObject* parent = nullptr);
+    ~EinzigeKopie() override;
+
+    // Takes the storage folder for this copy (creating the folder when it is missing) and answers
+    // the requests of later starts to show the window. False when another copy holds the folder:
+    // the user has been told, on stderr and in a message box, and the other copy asked to show
+    // its window. A folder that can hold no lock (read-only, unknown) is not guarded.
+    bool belegen();
+
+    // The name the running copy listens under for a folder.
+    static QString serverName(const QString& ordner);
+
+private:
+    void fensterZeigen();
+    void laeuftSchonMelden(const QString& ordner);
+
+    TForm1& form_;
+    std::unique_ptr<QLockFile> sperre_;
+    std::unique_ptr<QLocalServer> server_;
+};
+
+} // namespace fernwerk

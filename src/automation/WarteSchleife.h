@@ -1,0 +1,20 @@
+// The loop behind WarteMs, free of the window toolkit and of any platform header, so that every
+// platform layer can be checked with the very loop the program waits with.
+#pragma once
+
+#include <cstdint>
+
+namespace fernwerk {
+
+// Any desktop with GetTickCount(), ProcessMessages() and SleepEx(milliseconds, alertable).
+// The difference is taken modulo 2^32, so a wrap of the tick counter during the wait changes
+// nothing; the test comes before the first pass, so 0 returns at once without pumping.
+template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms) {
+    const uint32_t start = desktop.GetTickCount();
+    while (static_cast<uint32_t>(desktop.GetTickCount() - start) < ms) {
+        desktop.ProcessMessages();
+        desktop.SleepEx(1, false);
+    }
+}
+
+} // namespace fernwerk

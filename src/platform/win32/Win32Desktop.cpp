@@ -1,0 +1,138 @@
+#include "platform/win32/Win32Desktop.h"
+
+#include <QAbstractNativeEventFilter>
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+
+#include <algorithm>
+
+namespace fernwerk {
+
+// Qt shows every message it takes from the thread's queue to the native event filters before
+// dispatching it. A hotkey message answered here never reaches the window procedure, where the
+// filters would be shown it a second time.
+class Win32Desktop::HotkeyFilter : public QAbstractNativeEventFilter {
+public:
+    explicit HotkeyFilter(Win32Desktop& desktop) : desktop_(desktop) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override {
+        const bool windowsMessage =
+            eventType == "windows_generic_MSG" || eventType == "windows_dispatcher_MSG";
+        return windowsMessage && desktop_.takeHotkey(message);
+    }
+
+private:
+    Win32Desktop& desktop_;
+};
+
+Win32Desktop::Win32Desktop() : filter_(std::make_unique<HotkeyFilter>(*this)) {
+    if (auto* app = QCoreApplication::instance())
+        app->installNativeEventFilter(filter_.get());
+}
+
+Win32Desktop::~Win32Desktop() {
+    if (auto* app = QCoreApplication::instance())
+        app->removeNativeEventFilter(filter_.get());
+}
+
+bool Win32Desktop::displayAvailable(QString* why) {
+    if (why)
+        why->clear();
+    return true;
+}
+
+bool Win32Desktop::takeHotkey(const void* nativeMessage) {
+    const std::optional<uint32_t> id = win32::WinApi::hotkeyId(nativeMessage);
+    if (!id || std::ranges::find(hotkeyIds_, *id) == hotkeyIds_.end())
+        return false;
+    if (hotkeyHandler_)
+        hotkeyHandler_(*id);
+    return true;
+}
+
+Punkt Win32Desktop::GetCursorPos() {
+    const win32::Point p = api_.GetCursorPos();
+    return {p.x, p.y};
+}
+
+void Win32Desktop::SetCursorPos(int32_t x, int32_t y) {
+    api_.SetCursorPos(x, y);
+}
+
+void Win32Desktop::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
+                               uintptr_t extra) {
+    api_.mouse_event(flags, dx, dy, data, extra);
+}
+
+int16_t Win32Desktop::VkKeyScanW(char16_t c) {
+    return api_.VkKeyScanW(c);
+}
+
+uint32_t Win32Desktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
+    return api_.MapVirtualKeyW(code, mapType);
+}
+
+void Win32Desktop::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
+    api_.keybd_event(vk, scan, flags, extra);
+}
+
+int16_t Win32Desktop::GetKeyState(int vk) {
+    return api_.GetKeyState(vk);
+}
+
+uint32_t Win32Desktop::GetTickCount() {
+    return api_.GetTickCount();
+}
+
+void Win32Desktop::SleepEx(uint32_t milliseconds, bool alertable) {
+    api_.SleepEx(milliseconds, alertable);
+}
+
+void Win32Desktop::ProcessMessages() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+uint16_t Win32Desktop::GlobalAddAtomW(const QString& text) {
+    return api_.GlobalAddAtomW(text.toStdU16String());
+}
+
+bool Win32Desktop::RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) {
+    if (!api_.RegisterHotKey(window, id, modifiers, vk))
+        return false;
+    hotkeyIds_.push_back(static_cast<uint32_t>(id));
+    return true;
+}
+
+void Win32Desktop::setHotkeyHandler(std::function<void(uint32_t)> handler) {
+    hotkeyHandler_ = std::move(handler);
+}
+
+// As on X11: Qt turns the loss of activation into the application state.
+void Win32Desktop::setDeactivationHandler(std::function<void()> handler) {
+    const bool connected = static_cast<bool>(deactivationHandler_);
+    deactivationHandler_ = std::move(handler);
+    if (connected || !qGuiApp)
+        return;
+    QObject::connect(qGuiApp, &QGuiApplication::applicationStateChanged, &context_,
+                     [this](Qt::ApplicationState state) {
+                         if (state == Qt::ApplicationInactive && deactivationHandler_)
+                             deactivationHandler_();
+                     });
+}
+
+bool Win32Desktop::SetForegroundWindow(WindowHandle window) {
+    return window != 0 && api_.SetForegroundWindow(window);
+}
+
+QString Win32Desktop::ApplicationDataFolder() {
+    const QString folder = QString::fromStdU16String(api_.CommonAppDataFolder());
+    return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
+}
+
+void Win32Desktop::SetClipboardText(const QString& text) {
+    api_.SetClipboardText(text.toStdU16String());
+}
+
+} // namespace fernwerk

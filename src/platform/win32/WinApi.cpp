@@ -1,0 +1,158 @@
+#include "platform/win32/WinApi.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <array>
+#include <cstring>
+#include <stdexcept>
+
+namespace fernwerk::win32 {
+
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+namespace {
+
+HWND hwnd(uintptr_t handle) {
+    return reinterpret_cast<HWND>(handle);
+}
+
+const wchar_t* wide(const std::u16string& text) {
+    return reinterpret_cast<const wchar_t*>(text.c_str());
+}
+
+// The keypad's operator keys type the same character on every layout and whatever the Num Lock
+// state, with no Shift.
+constexpr UINT KeypadKeys[] = {VK_MULTIPLY, VK_ADD, VK_SUBTRACT, VK_DIVIDE};
+
+constexpr wchar_t ClipboardOwnerClass[] = L"FernwerkZwischenablage";
+
+} // namespace
+
+WinApi::WinApi() = default;
+
+WinApi::~WinApi() {
+    if (clipboardOwner_)
+        ::DestroyWindow(hwnd(clipboardOwner_));
+}
+
+Point WinApi::GetCursorPos() {
+    POINT p{};
+    if (!::GetCursorPos(&p))
+        return {};
+    return {static_cast<int32_t>(p.x), static_cast<int32_t>(p.y)};
+}
+
+bool WinApi::SetCursorPos(int32_t x, int32_t y) {
+    return ::SetCursorPos(x, y) != FALSE;
+}
+
+void WinApi::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, uintptr_t extra) {
+    ::mouse_event(flags, static_cast<DWORD>(dx), static_cast<DWORD>(dy), data, extra);
+}
+
+int16_t WinApi::VkKeyScanW(char16_t c) {
+    const SHORT key = ::VkKeyScanW(static_cast<WCHAR>(c));
+    if (key == -1 || (key & 0xFF00) == 0)
+        return key;
+    for (UINT vk : KeypadKeys)
+        if (::MapVirtualKeyW(vk, MAPVK_VK_TO_CHAR) == c)
+            return static_cast<int16_t>(vk);
+    return key;
+}
+
+uint32_t WinApi::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
+    return ::MapVirtualKeyW(code, mapType);
+}
+
+void WinApi::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
+    ::keybd_event(vk, scan, flags, extra);
+}
+
+int16_t WinApi::GetKeyState(int vk) {
+    return ::GetKeyState(vk);
+}
+
+uint32_t WinApi::GetTickCount() {
+    return ::GetTickCount();
+}
+
+void WinApi::SleepEx(uint32_t milliseconds, bool alertable) {
+    ::SleepEx(milliseconds, alertable ? TRUE : FALSE);
+}
+
+uint16_t WinApi::GlobalAddAtomW(const std::u16string& text) {
+    return ::GlobalAddAtomW(wide(text));
+}
+
+bool WinApi::RegisterHotKey(uintptr_t window, int id, uint32_t modifiers, uint32_t vk) {
+    return ::RegisterHotKey(hwnd(window), id, modifiers, vk) != FALSE;
+}
+
+std::optional<uint32_t> WinApi::hotkeyId(const void* nativeMessage) {
+    const auto* msg = static_cast<const MSG*>(nativeMessage);
+    if (!msg || msg->message != WM_HOTKEY)
+        return std::nullopt;
+    return static_cast<uint32_t>(msg->wParam);
+}
+
+bool WinApi::SetForegroundWindow(uintptr_t window) {
+    return ::SetForegroundWindow(hwnd(window)) != FALSE;
+}
+
+std::u16string WinApi::CommonAppDataFolder() {
+    std::array<wchar_t, MAX_PATH + 1> path{};
+    if (FAILED(::SHGetFolderPathW(nullptr, CSIDL_COMMON_APPDATA, nullptr, SHGFP_TYPE_CURRENT,
+                                  path.data())))
+        return {};
+    return std::u16string(reinterpret_cast<const char16_t*>(path.data()));
+}
+
+// Opened without an owner, the clipboard would be emptied to no owner, and the system may then
+// refuse the data; a hidden message-only window of the calling thread owns it instead.
+uintptr_t WinApi::clipboardOwner() {
+    if (clipboardOwner_)
+        return clipboardOwner_;
+    const HINSTANCE instance = ::GetModuleHandleW(nullptr);
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ::DefWindowProcW;
+    windowClass.hInstance = instance;
+    windowClass.lpszClassName = ClipboardOwnerClass;
+    ::RegisterClassExW(&windowClass); // fails harmlessly when registered by an earlier instance
+    const HWND owner = ::CreateWindowExW(0, ClipboardOwnerClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                         nullptr, instance, nullptr);
+    clipboardOwner_ = reinterpret_cast<uintptr_t>(owner);
+    return clipboardOwner_;
+}
+
+void WinApi::SetClipboardText(const std::u16string& text) {
+    const size_t bytes = (text.size() + 1) * sizeof(wchar_t);
+    const HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+    void* content = memory ? ::GlobalLock(memory) : nullptr;
+    if (!content) {
+        if (memory)
+            ::GlobalFree(memory);
+        throw std::runtime_error("Kein Speicher für die Zwischenablage.");
+    }
+    std::memcpy(content, text.c_str(), bytes);
+    ::GlobalUnlock(memory);
+
+    if (!::OpenClipboard(hwnd(clipboardOwner()))) {
+        ::GlobalFree(memory);
+        throw std::runtime_error("Die Zwischenablage konnte nicht geöffnet werden.");
+    }
+    // Once SetClipboardData has taken the memory, it belongs to the system.
+    const bool stored = ::EmptyClipboard() && ::SetClipboardData(CF_UNICODETEXT, memory);
+    ::CloseClipboard();
+    if (!stored) {
+        ::GlobalFree(memory);
+        throw std::runtime_error("Die Zwischenablage konnte nicht beschrieben werden.");
+    }
+}
+
+} // namespace fernwerk::win32

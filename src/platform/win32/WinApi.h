@@ -1,0 +1,67 @@
+// Every Windows desktop call the program makes, behind standard types only: no Qt and no Windows
+// header here, so the layer builds and is tested on its own and Qt code can use it without
+// seeing windows.h. The methods keep the names of the Win32 functions they call.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace fernwerk::win32 {
+
+struct Point {
+    int32_t x = 0;
+    int32_t y = 0;
+    friend bool operator==(const Point&, const Point&) = default;
+};
+
+class WinApi {
+public:
+    WinApi();
+    ~WinApi();
+    WinApi(const WinApi&) = delete;
+    WinApi& operator=(const WinApi&) = delete;
+
+    // (0, 0) when the desktop does not tell the position.
+    Point GetCursorPos();
+    bool SetCursorPos(int32_t x, int32_t y);
+    void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, uintptr_t extra);
+
+    // Low byte: virtual key, high byte: shift state; -1 when no key types the character. A
+    // character that needs Shift on its main key but has a key of its own on the numeric keypad
+    // ('+' on a US layout) is given the keypad key, which types it without Shift.
+    int16_t VkKeyScanW(char16_t c);
+    uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType);
+    void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra);
+    // Negative while the key is down, as the calling thread's messages have shown it so far.
+    int16_t GetKeyState(int vk);
+
+    uint32_t GetTickCount();
+    void SleepEx(uint32_t milliseconds, bool alertable);
+
+    // 0 when no atom can be made.
+    uint16_t GlobalAddAtomW(const std::u16string& text);
+    // The combination then posts WM_HOTKEY with the identifier to the window's thread; false
+    // when it is taken (by this or another program) or the window is not one of this thread's.
+    bool RegisterHotKey(uintptr_t window, int id, uint32_t modifiers, uint32_t vk);
+    // The identifier of a WM_HOTKEY message; nothing for any other message. The argument is a
+    // MSG as a native event filter receives it.
+    static std::optional<uint32_t> hotkeyId(const void* nativeMessage);
+
+    bool SetForegroundWindow(uintptr_t window);
+
+    // The machine-wide application-data folder (CSIDL_COMMON_APPDATA) as the system writes it,
+    // e.g. C:\ProgramData; empty when the system names none.
+    std::u16string CommonAppDataFolder();
+
+    // Replaces the clipboard's content with the text as CF_UNICODETEXT; throws
+    // std::runtime_error when the clipboard cannot be opened or written.
+    void SetClipboardText(const std::u16string& text);
+
+private:
+    uintptr_t clipboardOwner();
+
+    uintptr_t clipboardOwner_ = 0; // a message-only window of the calling thread
+};
+
+} // namespace fernwerk::win32

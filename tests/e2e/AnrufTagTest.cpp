@@ -1,0 +1,174 @@
+// A day at the desk through the real programs: calls one by one with idle pauses between them,
+// over IPv4 and IPv6, into two other applications in turn, with a blocked repeat and
+// "Automatik" switched off and on by a click on the window. Every call must end on the
+// clipboard and, where due, typed once into the right application.
+#include "FernwerkProzess.h"
+#include "Speicherordner.h"
+#include "XFenster.h"
+#include "support/TargetApp.h"
+#include "support/XTestClient.h"
+
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QUdpSocket>
+
+#include <gtest/gtest.h>
+
+using namespace e2e;
+
+namespace {
+
+bool ipv6Vorhanden() {
+    QUdpSocket s;
+    return s.bind(QHostAddress::LocalHostIPv6, 0);
+}
+
+// Free over IPv4 and, where present, IPv6.
+quint16 freierPort() {
+    for (int versuch = 0; versuch < 20; ++versuch) {
+        QUdpSocket v4, v6;
+        if (!v4.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
+            continue;
+        if (!ipv6Vorhanden() ||
+            v6.bind(QHostAddress::AnyIPv6, v4.localPort(), QUdpSocket::DontShareAddress))
+            return v4.localPort();
+    }
+    return 0;
+}
+
+QString zwischenablage() {
+    QProcess p;
+    p.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!p.waitForFinished(5000))
+        return {};
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Anruf {
+    QString nummer;
+    int ziel; // 0: nothing typed, else the slot (1 or 2) whose application receives it
+    enum { Nichts, AutomatikAus, AutomatikEin } vorher = Nichts;
+};
+
+} // namespace
+
+TEST(AnrufTag, TwentyTwoCallsWithPausesAllEndWhereTheyBelong) {
+    XTestClient tasten;
+    XFenster x;
+    TargetApp ziele[2];
+    XTestClient::Rect flaechen[2];
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_EQ(ziele[i].start(tasten).toStdString(), "") << "target " << i + 1;
+        flaechen[i] = tasten.area(ziele[i].window());
+    }
+    // Side by side in the upper half of the screen, the program's window below them.
+    x.verschiebenAnfordern(ziele[0].window(), 0, 0);
+    x.verschiebenAnfordern(ziele[1].window(), 600, 0);
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                flaechen[i] = tasten.area(ziele[i].window());
+                return flaechen[i].x >= (i == 0 ? 0 : 600) && flaechen[i].x < (i == 0 ? 100 : 700);
+            },
+            10000))
+            << "target " << i + 1 << " was not moved";
+
+    const quint16 port = freierPort();
+    ASSERT_NE(port, 0);
+    Speicherordner speicher;
+    ASSERT_TRUE(speicher.gueltig());
+    speicher.schreibeEinstellungen({
+        {"Checkboxen", "Check_Automatik", "1"},
+        {"Checkboxen", "Check_WA1Aktiv", "1"},
+        {"Checkboxen", "Check_WA2Aktiv", "1"},
+        {"Checkboxen", "Check_RufnummernSperren", "1"},
+        {"Checkboxen", "Check_PortAktiv", "1"},
+        {"Editfelder", "cxSpinEdit1", QString::number(port)},
+        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
+        {"Editfelder", "EditSpinKey2KeyDelay", "5"},
+        {"Hauptfenster", "Top", "520"},
+        {"Hauptfenster", "Left", "0"},
+    });
+    for (int slot = 1; slot <= 2; ++slot) {
+        const XTestClient::Rect& f = flaechen[slot - 1];
+        speicher.schreibeSchritte(
+            slot, {{"Click", QString::number(f.x + f.width / 2), QString::number(f.y + 22)},
+                   {"Warten", "250", std::nullopt},
+                   {"Paste", std::nullopt, std::nullopt}});
+    }
+
+    FernwerkProzess fernwerk(speicher.datenOrdner());
+    ASSERT_EQ(fernwerk.starten().toStdString(), "");
+    const unsigned long fenster = fernwerk.warteAufHauptfenster(x);
+    ASSERT_NE(fenster, 0u) << fernwerk.fehlerAusgabe().toStdString();
+    // "Automatik" sits at 183, 8 in the window's inside.
+    auto automatikKlicken = [&] {
+        const XTestClient::Rect innen = tasten.area(fenster);
+        tasten.click(innen.x + 183 + 8, innen.y + 8 + 10);
+    };
+
+    // Slots 1 and 2 in turn; a blocked repeat does not advance the rotation.
+    const std::vector<Anruf> tag = {
+        {"0301001", 1},
+        {"0301002", 2},
+        {"0301003", 1},
+        {"0301004", 2},
+        {"0301005", 1},
+        {"0301006", 2},
+        {"0301005", 0},
+        {"0301007", 1},
+        {"0301008", 2},
+        {"0301009", 1},
+        {"0301010", 0, Anruf::AutomatikAus},
+        {"0301011", 0},
+        {"0301012", 0},
+        {"0301013", 0},
+        {"0301014", 2, Anruf::AutomatikEin},
+        {"0301015", 1},
+        {"0301016", 2},
+        {"0301014", 0},
+        {"0301017", 1},
+        {"0301018", 2},
+        {"0301019", 1},
+        {"0301020", 2},
+    };
+    const bool mitIPv6 = ipv6Vorhanden();
+    QString erwartet[2]; // each application's field as it must read
+    int nr = 0;
+    for (const Anruf& a : tag) {
+        ++nr;
+        const std::string was = "call " + std::to_string(nr) + " (" + a.nummer.toStdString() + ")";
+        if (a.vorher != Anruf::Nichts)
+            automatikKlicken();
+        // The event loop of the program goes idle between calls, as at a real desk.
+        QThread::msleep(400);
+        for (int i = 0; i < 2; ++i)
+            ASSERT_EQ(ziele[i].text(), erwartet[i])
+                << was << ": target " << i + 1 << " holds something it should not";
+        if (a.ziel) {
+            ASSERT_TRUE(ziele[a.ziel - 1].clear()) << was;
+            erwartet[a.ziel - 1].clear();
+        }
+        const bool ueberIPv6 = mitIPv6 && nr % 2 == 0;
+        QProcess anruf;
+        anruf.start(
+            QStringLiteral(FERNWERK_ANRUF_PATH),
+            {"--host", ueberIPv6 ? "::1" : "127.0.0.1", "--port", QString::number(port), a.nummer});
+        ASSERT_TRUE(anruf.waitForFinished(FernwerkProzess::WarteMs)) << was;
+        ASSERT_EQ(anruf.exitCode(), 0) << was << anruf.readAllStandardError().toStdString();
+
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zwischenablage() == a.nummer; }, 10000))
+            << was << ": clipboard holds " << zwischenablage().toStdString();
+        if (a.ziel) {
+            erwartet[a.ziel - 1] = a.nummer;
+            EXPECT_TRUE(ziele[a.ziel - 1].next("text " + a.nummer).has_value())
+                << was << ": target " << a.ziel << " got\n"
+                << ziele[a.ziel - 1].reports().toStdString();
+        }
+    }
+    QThread::msleep(400);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(ziele[i].text(), erwartet[i]) << "target " << i + 1 << " at the end of the day";
+    EXPECT_TRUE(fernwerk.laeuft()) << fernwerk.fehlerAusgabe().toStdString();
+}
