@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 BENCH_ROUNDS ?= 5
 
-.PHONY: setup build run test test-windows package package-test fuzz bench format format-check clean
+.PHONY: setup build run test screenshots test-windows package package-test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -23,6 +23,11 @@ test: setup
 		-DFERNWERK_BENCH=ON >/dev/null
 	@cmake --build build-test -j $(JOBS)
 	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
+
+# The window at its first start, during a recording and after a failed start, as PNG files in
+# build/screenshots/ (rendered on Qt's offscreen platform; no display needed).
+screenshots: build
+	@build/tools/fernwerk-screenshots build/screenshots
 
 # The Debian package, built in build-package/; package-test installs, runs and removes it (root).
 package: setup

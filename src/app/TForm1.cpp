@@ -1,6 +1,9 @@
 #include "app/TForm1.h"
 
+#include "app/GruppenStil.h"
+#include "app/Schrift.h"
 #include "app/Tools.h"
+#include "automation/Rotation.h"
 #include "intake/UdpEmpfaenger.h"
 
 #include <QApplication>
@@ -11,6 +14,7 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSessionManager>
 #include <QSpinBox>
 
@@ -21,6 +25,9 @@ namespace fernwerk {
 namespace {
 
 constexpr int LogHoehe = 126;
+// The log below the middle band (bottom 333) with the design's gap, and every control in view.
+constexpr int MindestHoehe = 60 + 273 + 3 + LogHoehe;
+constexpr int MindestBreite = 903 + 154 + 3;
 // The log's Clear button keeps this distance to the window's lower right corner.
 constexpr int ClearAbstandRechts = TForm1::DesignBreite - 1121;
 constexpr int ClearAbstandUnten = TForm1::DesignHoehe - 446;
@@ -41,6 +48,7 @@ QSpinBox* zahlenfeld(const QString& name, int wert, QWidget* parent) {
 QGroupBox* gruppe(const QString& name, const QString& titel, QWidget* parent) {
     auto* g = new QGroupBox(titel, parent);
     g->setObjectName(name);
+    g->setStyle(GruppenStil::fuerAnwendung());
     return g;
 }
 
@@ -70,9 +78,10 @@ void TForm1::merkeSpalte(const QString& name, Tabelle* tabelle) {
 TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(desktop) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Fernwerk"));
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setFont(FensterSchrift());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
+    setMinimumSize(MindestBreite, MindestHoehe);
     resize(DesignBreite, DesignHoehe);
     move(269, 354);
 
@@ -108,6 +117,7 @@ void TForm1::steuerelementeErstellen() {
     reihenfolge_.back().name = cxMemo1->objectName();
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     cxMemo1->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    cxMemo1->setTabChangesFocus(true);
 
     Btn_Clear = merken(knopf("Btn_Clear", "Clear", this), A::Button);
 
@@ -154,7 +164,7 @@ void TForm1::steuerelementeErstellen() {
     Btn_RufnummernSperreClear->setGeometry(86, 186, 43, 15);
     Check_RufnummernSperren = merken(
         new CheckBox("Check_RufnummernSperren", "Rufnummern Sperren", cxGroupBox4), A::CheckBox);
-    Check_RufnummernSperren->setGeometry(3, 205, 121, 21);
+    Check_RufnummernSperren->setGeometry(3, 205, 130, 21);
 
     cxGroupBox5 = merken(gruppe("cxGroupBox5", " UDP Port ", this), A::Gruppe);
     cxGroupBox5->setGeometry(0, 4, 177, 50);
@@ -189,9 +199,15 @@ void TForm1::steuerelementeErstellen() {
     cxLabel4 = merken(label("cxLabel4", "Key > Key:", cxGroupBox12), A::Label);
     cxLabel4->setGeometry(9, 30, 110, 17);
 
-    IdUDPServer1 = merken(
-        new UdpEmpfaenger([this](const QByteArray& daten) { IdUDPServer1UDPRead(daten); }, this),
-        A::UdpServer);
+    IdUDPServer1 = merken(new UdpEmpfaenger(
+                              [this](const QByteArray& daten) {
+                                  // A call moves the rotation on, also when it ends in an error.
+                                  const auto danach =
+                                      qScopeGuard([this] { naechstenSlotZeigen(); });
+                                  IdUDPServer1UDPRead(daten);
+                              },
+                              this),
+                          A::UdpServer);
     IdUDPServer1->setObjectName(QStringLiteral("IdUDPServer1"));
     IdUDPServer1->beiStockung = [this] {
         LogZeile(cxMemo1, QStringLiteral("UDP Empfang stockte, wieder aufgenommen"), true);
@@ -206,6 +222,8 @@ void TForm1::steuerelementeErstellen() {
 
     Btn_Clear->raise();
     resizeEvent(nullptr);
+    // The first thing a user works on is the first slot's steps, not the log.
+    whatsapp[0].ansicht->setFocus();
 }
 
 void TForm1::slotErstellen(int n) {
@@ -218,6 +236,7 @@ void TForm1::slotErstellen(int n) {
         merken(gruppe(SlotGruppen[n - 1], QStringLiteral(" Whatsapp %1 ").arg(n), cxGroupBox10),
                A::Gruppe);
     s.gruppe->setGeometry(SlotLinks[n - 1], 16, 142, 254);
+    s.gruppe->setBackgroundRole(QPalette::Window); // the role its highlight colours
 
     s.tabelle =
         new Tabelle(wa, {wa + "_Befehl", wa + "_X", wa + "_Y"},
@@ -285,6 +304,32 @@ void TForm1::handlerVerbinden() {
 
 void TForm1::statusFarbeSetzen(CheckBox* box) {
     box->setzeStatusFarbe(box->isChecked() ? Gruen : Rot);
+    naechstenSlotZeigen();
+}
+
+void TForm1::naechstenSlotZeigen() {
+    int naechster = 0;
+    if (Check_Automatik->isChecked()) {
+        std::array<bool, 6> aktiv{};
+        for (size_t i = 0; i < aktiv.size(); ++i)
+            aktiv[i] = whatsapp[i].aktiv->isChecked();
+        int32_t zuletzt = AktivesWhatsapp; // only looked at: the rotation moves on with a call
+        naechster = FindeNachstenSlot(aktiv, zuletzt);
+    }
+    if (naechster == markierterSlot_)
+        return;
+    markierterSlot_ = naechster;
+    for (int n = 1; n <= 6; ++n) {
+        QGroupBox* g = whatsapp[n - 1].gruppe;
+        if (n == naechster) {
+            QPalette p = g->palette();
+            p.setColor(QPalette::Window, NaechsterSlotFarbe);
+            g->setPalette(p);
+        } else {
+            g->setPalette(QPalette());
+        }
+        g->setAutoFillBackground(n == naechster);
+    }
 }
 
 void TForm1::benutzerAktion(const std::function<void()>& aktion) {

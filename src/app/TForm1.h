@@ -68,6 +68,9 @@ public:
     static constexpr int DesignHoehe = 462;
     static inline const QColor Rot{255, 0, 0};
     static inline const QColor Gruen{0, 128, 0};
+    // The Click button of a slot whose recording runs, and the group of the next call's slot.
+    static inline const QColor AufnahmeFarbe{255, 190, 0};
+    static inline const QColor NaechsterSlotFarbe{185, 215, 255};
 
     // Builds every control with its design values; runs no handler. FormCreate is separate so
     // that the program entry runs it after creation, before showing the window.
@@ -88,6 +91,10 @@ public:
     // Change handlers of the check boxes.
     void Check_PortAktivPropertiesChange();
 
+    // Marks the group of the slot that the next call goes to; none while "Automatik" is off or
+    // no slot is active.
+    void naechstenSlotZeigen();
+
     // Call handling.
     void IdUDPServer1UDPRead(const QByteArray& daten);
     bool RufnummernSperre(const QString& nummer);
@@ -103,6 +110,8 @@ public:
     void WMHotKey(uint32_t wParam);
     void DeactivateApp();
     void HotkeyRegistrieren();
+    // Whether the screen point lies on this window, frame included.
+    bool PunktAufFenster(Punkt p) const;
 
     // Settings and tables on disk.
     QString SpeicherPfad();
@@ -168,6 +177,9 @@ private:
     void schritteAbspielen(int slot, const QString& nummer);
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
+    void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
+    void stopHotkeyHalten(bool halten);
+    void startAbbruchZeigen();
     void statusFarbeSetzen(CheckBox* box);
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);
     void merkeSpalte(const QString& name, Tabelle* tabelle);
@@ -175,13 +187,18 @@ private:
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
-    int aufnahmeTiefe_ = 0; // nested click recordings running
+    bool hotkeyEingerichtet_ = false;      // HotkeyRegistrieren has run
+    bool hotkeyGehalten_ = false;          // registered for the running recording only
+    int aufnahmeTiefe_ = 0;                // nested click recordings running
+    std::array<int, 6> aufnahmenImSlot_{}; // of those, per slot
+    int markierterSlot_ = 0;
     // What the last restore reached; a save writes back only that unless it completed.
     struct Wiederhergestellt {
         bool vollstaendig = false;
         QSet<QString> steuerelemente;
         bool geometrie = false;
         std::array<bool, 7> tabellen{};
+        QString datei; // the file being read, or last read
     } wiederhergestellt_;
 };
 

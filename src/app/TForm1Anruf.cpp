@@ -74,6 +74,10 @@ void TForm1::schritteAbspielen(int slot, const QString& nummer) {
             const std::optional<int32_t> y = zahl(s.y, QStringLiteral("Y"));
             if (!y)
                 return;
+            // A click there would operate the window's own controls (a Click button would
+            // start a recording in the middle of the call).
+            if (PunktAufFenster({*x, *y}))
+                return abbrechen(QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster"));
             Mausclick(*x, *y);
         } else if (befehl == u"Paste") {
             LogZeile(cxMemo1, QStringLiteral("Nummer: ") + nummer + QStringLiteral(" eingefügt."),

@@ -15,6 +15,9 @@ const WhatsappSlot* TForm1::slotVonKnopf(const QObject* sender, const QString& a
     return n == 0 ? nullptr : &whatsapp[n - 1];
 }
 
+// Points on the window itself are not recorded: replayed, they would press the window's own
+// buttons (a Click button there starts a recording in the middle of a call). The row keeps the
+// last point outside the window; a recording that never left the window leaves no row behind.
 void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Click"));
     if (!s)
@@ -22,22 +25,51 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     const ZeilenHandle zeile = s->tabelle->anhaengen();
     ZelleSetzen(zeile, s->befehl, QStringLiteral("Click"));
     AufnahmeLaeuft = true;
-    ++aufnahmeTiefe_;
+    if (++aufnahmeTiefe_ == 1)
+        stopHotkeyHalten(true);
+    aufnahmeZeigen(*s, true);
+    bool punktAufgenommen = false;
     // Each pass ends with the message pump in which a stop arrives, so the row keeps the
     // position read just before it. A short sleep between passes spares a processor core.
     for (;;) {
         const Punkt p = desktop_.GetCursorPos();
-        ZelleSetzen(zeile, s->x, QString::number(p.x));
-        ZelleSetzen(zeile, s->y, QString::number(p.y));
+        if (!PunktAufFenster(p)) {
+            ZelleSetzen(zeile, s->x, QString::number(p.x));
+            ZelleSetzen(zeile, s->y, QString::number(p.y));
+            punktAufgenommen = true;
+        }
         desktop_.ProcessMessages();
         // A deleted row ends its own recording: there is nothing left to write to.
         if (!AufnahmeLaeuft || !zeile.isValid())
             break;
         desktop_.SleepEx(1, false);
     }
-    if (--aufnahmeTiefe_ == 0)
+    if (!punktAufgenommen && zeile.isValid())
+        s->tabelle->loeschen(zeile);
+    aufnahmeZeigen(*s, false);
+    if (--aufnahmeTiefe_ == 0) {
         AufnahmeLaeuft = false;
+        stopHotkeyHalten(false);
+    }
     desktop_.SetForegroundWindow(winId());
+}
+
+bool TForm1::PunktAufFenster(Punkt p) const {
+    return isVisible() && !isMinimized() && frameGeometry().contains(p.x, p.y);
+}
+
+// The slot's Click button stays pressed and coloured while any of its recordings runs.
+void TForm1::aufnahmeZeigen(const WhatsappSlot& s, bool laeuft) {
+    int& laufend = aufnahmenImSlot_[static_cast<size_t>(&s - whatsapp.data())];
+    laufend += laeuft ? 1 : -1;
+    s.click->setDown(laufend > 0);
+    if (laufend > 0) {
+        QPalette p = s.click->palette();
+        p.setColor(QPalette::Button, AufnahmeFarbe);
+        s.click->setPalette(p);
+    } else {
+        s.click->setPalette(QPalette());
+    }
 }
 
 void TForm1::Btn_TabelleWA1PasteClick(QObject* sender) {
@@ -78,10 +110,27 @@ void TForm1::DeactivateApp() {
 }
 
 void TForm1::HotkeyRegistrieren() {
-    const HotkeyTaste t = HotkeyModifiers(HotKey[0]->wert());
     Hotkey_ID1 = desktop_.GlobalAddAtomW(QStringLiteral("MyHotKey_1"));
     desktop_.setHotkeyHandler([this](uint32_t id) { WMHotKey(id); });
-    desktop_.RegisterHotKey(winId(), Hotkey_ID1, t.modifier, t.taste);
+    hotkeyEingerichtet_ = true;
+    if (!desktop_.hotkeyOnlyWhileNeeded()) {
+        const HotkeyTaste t = HotkeyModifiers(HotKey[0]->wert());
+        desktop_.RegisterHotKey(winId(), Hotkey_ID1, t.modifier, t.taste);
+    }
+}
+
+// Where the desktop takes a registered key away from every other application, the stop hotkey
+// is held only while a recording runs.
+void TForm1::stopHotkeyHalten(bool halten) {
+    if (!hotkeyEingerichtet_ || !desktop_.hotkeyOnlyWhileNeeded())
+        return;
+    if (halten) {
+        const HotkeyTaste t = HotkeyModifiers(HotKey[0]->wert());
+        hotkeyGehalten_ = desktop_.RegisterHotKey(winId(), Hotkey_ID1, t.modifier, t.taste);
+    } else if (hotkeyGehalten_) {
+        desktop_.UnregisterHotKey(winId(), Hotkey_ID1);
+        hotkeyGehalten_ = false;
+    }
 }
 
 } // namespace fernwerk

@@ -1,12 +1,15 @@
 // Saving and restoring the window's settings and its seven tables in the storage folder.
 #include "app/TForm1.h"
 
+#include "app/Tools.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGroupBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 
 #include <algorithm>
@@ -50,8 +53,9 @@ void TForm1::EinstellungenLaden() {
     // A settings file that is there but cannot be read (a folder of that name) counts as none:
     // every setting takes its default, and the tables still load.
     IniDatei ini;
+    wiederhergestellt_.datei = ordner + QStringLiteral("Einstellungen.ini");
     try {
-        ini = IniDatei::laden(ordner + QStringLiteral("Einstellungen.ini"));
+        ini = IniDatei::laden(wiederhergestellt_.datei);
     } catch (const IniFehler&) {
     }
 
@@ -82,6 +86,7 @@ void TForm1::EinstellungenLaden() {
     const auto tabellen = alleTabellen();
     for (size_t i = 0; i < tabellen.size(); ++i) {
         const QString pfad = ordner + QString::fromLatin1(TabellenDateien[i]);
+        wiederhergestellt_.datei = pfad;
         if (QFileInfo(pfad).isFile())
             LoadFromFile(*tabellen[i], pfad);
         wiederhergestellt_.tabellen[i] = true;
@@ -133,6 +138,37 @@ void TForm1::EinstellungenSpeichern() {
     for (size_t i = 0; i < tabellen.size(); ++i)
         if (alles || wiederhergestellt_.tabellen[i])
             SaveToFile(*tabellen[i], ordner + QString::fromLatin1(TabellenDateien[i]));
+}
+
+// After a restore that stopped early, the tables it never reached hold nothing of their files and
+// would not be saved: the log says so, and they cannot be edited.
+void TForm1::startAbbruchZeigen() {
+    if (wiederhergestellt_.vollstaendig)
+        return;
+    QStringList gesperrt;
+    const auto tabellen = alleTabellen();
+    for (size_t i = 0; i < tabellen.size(); ++i) {
+        if (wiederhergestellt_.tabellen[i])
+            continue;
+        if (i == 0) {
+            gesperrt << QStringLiteral("Rufnummern Sperre");
+            Tabelle_SperrlisteAnsicht->setEnabled(false);
+            Btn_RufnummernSperreClear->setEnabled(false);
+        } else {
+            const WhatsappSlot& s = whatsapp[i - 1];
+            gesperrt << s.gruppe->title().trimmed();
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{s.ansicht, s.click, s.paste, s.warten, s.loeschen})
+                w->setEnabled(false);
+        }
+    }
+    const QString wo = wiederhergestellt_.datei.isEmpty()
+                           ? QStringLiteral("vor dem Laden der Einstellungen")
+                           : QStringLiteral("beim Laden von ") + wiederhergestellt_.datei;
+    LogZeile(cxMemo1,
+             QStringLiteral("Start abgebrochen ") + wo +
+                 QStringLiteral("; nicht geladen und gesperrt: ") + gesperrt.join(u", "),
+             true);
 }
 
 void TForm1::setzeHoehe(int hoehe) {

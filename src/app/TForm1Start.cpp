@@ -14,6 +14,7 @@ void TForm1::FormCreate() {
     deaktivierungEingehaengt_ = true;
     setWindowTitle(windowTitle() + VersionsNummer);
     AktivesWhatsapp = 0;
+    naechstenSlotZeigen();
     HotkeyRegistrieren();
     if (desktop_.GetKeyState(VK_RCONTROL) < 0) {
         move(x(), 0);
@@ -42,8 +43,9 @@ bool TForm1::starten() {
             desktop_.setDeactivationHandler([this] { DeactivateApp(); });
             deaktivierungEingehaengt_ = true;
         }
-        if (Hotkey_ID1 == 0)
+        if (!hotkeyEingerichtet_)
             HotkeyRegistrieren();
+        startAbbruchZeigen();
     }
     return ok;
 }

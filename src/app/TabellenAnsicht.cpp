@@ -23,9 +23,9 @@ TabellenAnsicht::TabellenAnsicht(Tabelle* tabelle, QWidget* parent)
     setModel(tabelle);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectRows);
-    setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::SelectedClicked |
-                    QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
-                    QAbstractItemView::AnyKeyPressed);
+    // A click opens its editor at once (mouseReleaseEvent); Qt's own click trigger waits a
+    // double-click interval and only on a row that is already selected.
+    setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setSortingEnabled(false); // the header clicks drive the table's own multi-key sort
@@ -98,9 +98,42 @@ void TabellenAnsicht::keyPressEvent(QKeyEvent* event) {
     QTableView::keyPressEvent(event);
 }
 
+void TabellenAnsicht::mousePressEvent(QMouseEvent* event) {
+    gedrueckt_ =
+        event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : QModelIndex();
+    QTableView::mousePressEvent(event);
+}
+
+void TabellenAnsicht::mouseReleaseEvent(QMouseEvent* event) {
+    QTableView::mouseReleaseEvent(event);
+    const QModelIndex zelle = indexAt(event->position().toPoint());
+    if (event->button() != Qt::LeftButton || !zelle.isValid() || zelle != gedrueckt_ ||
+        state() == EditingState)
+        return;
+    edit(zelle);
+    if (QWidget* editor = indexWidget(zelle)) {
+        klickEditor_ = editor;
+        editor->installEventFilter(this);
+    }
+}
+
 void TabellenAnsicht::mouseDoubleClickEvent(QMouseEvent* event) {
     emit doppelklick();
     QTableView::mouseDoubleClickEvent(event);
+}
+
+// The second click of a double click lands in the editor its first click opened. Later double
+// clicks in that editor are its own (selecting a word).
+bool TabellenAnsicht::eventFilter(QObject* objekt, QEvent* event) {
+    if (objekt == klickEditor_) {
+        if (event->type() == QEvent::MouseButtonPress) {
+            klickEditor_ = nullptr;
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            klickEditor_ = nullptr;
+            emit doppelklick();
+        }
+    }
+    return QTableView::eventFilter(objekt, event);
 }
 
 } // namespace fernwerk

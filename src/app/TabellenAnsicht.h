@@ -1,10 +1,12 @@
-// The view of one table: in-place editing on click, header-click sorting (click, Shift+click adds
+// The view of one table: in-place editing on a click, on typing and on F2 (moving between cells
+// opens no editor, so Ctrl+Delete reaches the row), header-click sorting (click, Shift+click adds
 // a key, Ctrl+click removes one), Ctrl+Delete with a confirmation, one selected row at a time,
-// movable and resizable columns, and a double-click signal that also fires on empty space.
+// movable and resizable columns, and a double-click signal for the whole list.
 #pragma once
 
 #include "model/Tabelle.h"
 
+#include <QPointer>
 #include <QTableView>
 
 #include <functional>
@@ -29,16 +31,23 @@ public:
     void kopfGeklickt(int spalte, Qt::KeyboardModifiers modifiers);
 
 signals:
+    // A double click anywhere in the list: on a row, on empty space, or on the editor that the
+    // double click's own first click opened.
     void doppelklick();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
 
 private:
     void sortAnzeigeAktualisieren();
 
     Tabelle* tabelle_;
+    QPersistentModelIndex gedrueckt_; // the cell under the last left press
+    QPointer<QWidget> klickEditor_;   // an editor opened by a click, until its own first press
 };
 
 } // namespace fernwerk

@@ -5,7 +5,11 @@ target_sources(fernwerk_lib PRIVATE
     app/CheckBox.h
     app/EinzigeKopie.cpp
     app/EinzigeKopie.h
+    app/GruppenStil.cpp
+    app/GruppenStil.h
     app/HotkeyFeld.h
+    app/Schrift.cpp
+    app/Schrift.h
     app/SignalBeenden.cpp
     app/SignalBeenden.h
     app/TabellenAnsicht.cpp

@@ -57,6 +57,13 @@ public:
     virtual uint16_t GlobalAddAtomW(const QString& text) = 0;
     virtual bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) = 0;
     virtual void setHotkeyHandler(std::function<void(uint32_t id)> handler) = 0;
+    // Whether the program registers its hotkey only while it needs it and unregisters it after.
+    // On X11 a registered combination is grabbed from every application, and Alt+1 switches
+    // browser tabs there; on Windows the stop hotkey stays registered for the program's life.
+    virtual bool hotkeyOnlyWhileNeeded() const { return false; }
+    // Called only where hotkeyOnlyWhileNeeded() is true; a desktop that keeps its hotkeys for
+    // the program's life never releases one.
+    virtual bool UnregisterHotKey(WindowHandle /*window*/, int /*id*/) { return false; }
 
     // Runs the handler, on the window's thread, whenever another application becomes active.
     virtual void setDeactivationHandler(std::function<void()> handler) = 0;

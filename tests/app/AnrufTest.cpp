@@ -271,6 +271,43 @@ TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
     }
 }
 
+// A replayed click never lands on the window itself, frame included: the replay stops there with
+// its log line. A point one pixel beside the window is clicked as usual.
+TEST_F(AnrufFixture, AClickOnTheWindowItselfStopsTheReplayWithALogLine) {
+    form->show();
+    const QRect f = form->frameGeometry();
+    struct Fall {
+        QPoint punkt;
+        bool geklickt;
+    };
+    const Fall faelle[] = {
+        {f.center(), false},
+        {f.topLeft(), false},
+        {f.bottomRight(), false},
+        {f.bottomRight() + QPoint(1, 0), true},
+        {f.topLeft() - QPoint(0, 1), true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << fall.punkt.x() << "," << fall.punkt.y());
+        form->whatsapp[2].tabelle->leeren();
+        automatik({3});
+        const QByteArray x = QByteArray::number(fall.punkt.x());
+        const QByteArray y = QByteArray::number(fall.punkt.y());
+        schritte(3, {{"Paste", nullptr, nullptr},
+                     {"Click", x.data(), y.data()},
+                     {"Paste", nullptr, nullptr}});
+        desktop.aufrufe.clear();
+        anruf("1#2#3#4#5#6#1");
+        EXPECT_EQ(desktop.aufrufe.filter("mouse_event").size(), fall.geklickt ? 2 : 0);
+        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), fall.geklickt ? 4 : 2);
+        if (fall.geklickt)
+            EXPECT_FALSE(logZeilen().last().contains("abgebrochen"));
+        else
+            EXPECT_EQ(logZeilen().last(),
+                      "Whatsapp 3: Schritt 2 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+    }
+}
+
 TEST_F(AnrufFixture, AClipboardFailureEndsTheProcessingAfterTheNumberLine) {
     automatik({1});
     desktop.zwischenablageFehler = true;

@@ -96,7 +96,7 @@ TEST_F(EinstellungenFixture, TextsCaptionsAndGeometryComeBackAsStored) {
     EXPECT_EQ(form->Check_DebugNachrichten->text(), "Debug Nachrichten");
     EXPECT_EQ(form->EditSpinKey2KeyDelay->value(), -40);
     EXPECT_EQ(form->pos(), QPoint(200, 0)) << "Top missing: 0 after the tables";
-    EXPECT_EQ(form->height(), 300);
+    EXPECT_EQ(form->height(), form->minimumHeight()) << "300 would hide the log behind the slots";
     EXPECT_EQ(form->width(), TForm1::DesignBreite);
 
     form->EinstellungenSpeichern();

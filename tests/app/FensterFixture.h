@@ -7,12 +7,14 @@
 #include "platform/fake/FakeDesktop.h"
 
 #include <QStringList>
+#include <QTest>
 
 #include "support/QtDrucken.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace fernwerk {
 
@@ -26,6 +28,30 @@ struct FensterFixture : ::testing::Test {
         form->fehlerAnzeige = [this](const QString& text) { fehler << text; };
     }
     void TearDown() override { form.reset(); }
+
+    // The window shown and active, as a user finds it.
+    ::testing::AssertionResult zeigen() {
+        form->show();
+        form->activateWindow();
+        if (QTest::qWaitForWindowActive(form.get()))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the window did not become active";
+    }
+    // Mouse and keyboard as the user works them: delivered through the window, which passes
+    // each event to the widget under the pointer or with the focus.
+    void klicken(const QWidget* w, std::optional<QPoint> p = {}) {
+        QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {},
+                          w->mapTo(form.get(), p.value_or(w->rect().center())));
+    }
+    void doppelklicken(const QWidget* w, QPoint p) {
+        QTest::mouseDClick(form->windowHandle(), Qt::LeftButton, {}, w->mapTo(form.get(), p));
+    }
+    void taste(Qt::Key k, Qt::KeyboardModifiers m = {}) {
+        QTest::keyClick(form->windowHandle(), k, m);
+        QCoreApplication::processEvents(); // an item delegate commits on a queued call
+    }
+    // Where a check box is ticked by the mouse: on its indicator.
+    static QPoint kaestchen(const QWidget* box) { return QPoint(5, box->height() / 2); }
 
     // The log's lines without their time stamps.
     QStringList logZeilen() const {

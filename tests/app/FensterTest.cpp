@@ -1,7 +1,9 @@
 #include "FensterFixture.h"
 
 #include "app/Tools.h"
+#include "intake/UdpEmpfaenger.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -9,6 +11,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QUdpSocket>
 
 using namespace fernwerk;
 using A = Steuerelement::Art;
@@ -255,4 +258,71 @@ TEST(LogZeile, StampAndFlag) {
                     .hasMatch())
         << zeilen[0].toStdString();
     EXPECT_TRUE(zeilen[1].endsWith(">: zweite"));
+}
+
+// The window cannot be made so small that the log covers the slots; the keyboard starts on the
+// first slot's steps, and Tab leaves the log instead of typing a tab into it.
+TEST_F(FensterFixture, TheLogStaysBelowTheSlotsAndTheKeyboardStartsOnTheFirstSlot) {
+    ASSERT_TRUE(zeigen());
+    EXPECT_EQ(QApplication::focusWidget(), form->whatsapp[0].ansicht);
+
+    form->resize(700, 300);
+    QCoreApplication::processEvents();
+    EXPECT_GT(form->cxMemo1->geometry().top(), form->cxGroupBox10->geometry().bottom());
+    EXPECT_GT(form->cxMemo1->geometry().top(), form->cxGroupBox3->geometry().bottom());
+    EXPECT_GT(form->width(), form->cxGroupBox3->geometry().right());
+
+    klicken(form->cxMemo1->viewport(), QPoint(30, 20));
+    ASSERT_EQ(QApplication::focusWidget(), form->cxMemo1);
+    taste(Qt::Key_A);
+    taste(Qt::Key_Tab);
+    EXPECT_NE(QApplication::focusWidget(), form->cxMemo1);
+    EXPECT_EQ(form->logText(), "a");
+}
+
+// The group of the slot that the next call goes to is highlighted, its caption unchanged; with
+// "Automatik" off or no slot active, none is.
+TEST_F(FensterFixture, TheSlotOfTheNextCallIsMarked) {
+    ASSERT_TRUE(zeigen());
+    auto markiert = [&] {
+        QList<int> m;
+        for (int n = 1; n <= 6; ++n) {
+            const QGroupBox* g = form->whatsapp[n - 1].gruppe;
+            if (g->autoFillBackground() &&
+                g->palette().color(QPalette::Window) == TForm1::NaechsterSlotFarbe)
+                m << n;
+            EXPECT_EQ(g->title(), QStringLiteral(" Whatsapp %1 ").arg(n));
+        }
+        return m;
+    };
+    auto ankreuzen = [&](CheckBox* box) { klicken(box, kaestchen(box)); };
+    form->cxSpinEdit1->setValue(0);
+    ankreuzen(form->Check_PortAktiv);
+    ASSERT_TRUE(form->IdUDPServer1->aktiv());
+    auto anruf = [&](int erwarteterSlot) {
+        QUdpSocket sender;
+        sender.writeDatagram("1#2#3#4#5#6#0301", QHostAddress::LocalHost,
+                             form->IdUDPServer1->portIPv4());
+        return QTest::qWaitFor(
+            [&] {
+                return logZeilen().contains("Aktives Whatsapp: " + QString::number(erwarteterSlot));
+            },
+            5000);
+    };
+
+    ankreuzen(form->whatsapp[1].aktiv);
+    ankreuzen(form->whatsapp[3].aktiv);
+    EXPECT_EQ(markiert(), QList<int>{}) << "Automatik is off";
+    ankreuzen(form->Check_Automatik);
+    EXPECT_EQ(markiert(), QList<int>{2});
+    ASSERT_TRUE(anruf(2));
+    EXPECT_EQ(markiert(), QList<int>{4});
+    form->Btn_ClearClick();
+    ASSERT_TRUE(anruf(4));
+    EXPECT_EQ(markiert(), QList<int>{2});
+    ankreuzen(form->whatsapp[1].aktiv);
+    EXPECT_EQ(markiert(), QList<int>{4});
+    ankreuzen(form->whatsapp[3].aktiv);
+    EXPECT_EQ(markiert(), QList<int>{}) << "no slot active";
+    EXPECT_TRUE(fehler.isEmpty());
 }

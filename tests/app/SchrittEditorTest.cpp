@@ -180,3 +180,129 @@ TEST_F(FensterFixture, PasteWartenAndLoeschenWorkDuringARecording) {
     EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"Click", "Paste", "Warten"}));
     EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"5", "<unset>", "500"}));
 }
+
+namespace {
+
+struct AufnahmeFixture : FensterFixture {
+    Punkt drauf, draussen, rahmen, woanders;
+
+    void SetUp() override {
+        FensterFixture::SetUp();
+        ASSERT_TRUE(zeigen());
+        form->HotkeyRegistrieren();
+        const QRect f = form->frameGeometry();
+        drauf = {f.center().x(), f.center().y()};
+        rahmen = {f.right(), f.top()};
+        draussen = {f.right() + 40, f.top() + 10};
+        woanders = {f.left() - 300, f.bottom() + 50};
+    }
+    bool gedrueckt(const WhatsappSlot& s) const {
+        return s.click->isDown() &&
+               s.click->palette().color(QPalette::Button) == TForm1::AufnahmeFarbe;
+    }
+    static QStringList zeile(const WhatsappSlot& s, int i) {
+        QStringList l;
+        for (int n = 0; n < 3; ++n)
+            l << spalte(s.tabelle, n).value(i);
+        return l;
+    }
+    static QStringList clickZeile(Punkt p) {
+        return {"Click", QString::number(p.x), QString::number(p.y)};
+    }
+};
+
+} // namespace
+
+// Points on the window itself are never recorded: the row keeps the last point outside it, and
+// while the recording runs its Click button shows it.
+TEST_F(AufnahmeFixture, ARecordingKeepsTheLastPointOutsideTheWindow) {
+    WhatsappSlot& s = form->whatsapp[2];
+    desktop.zeiger = drauf;
+    desktop.beimPumpen([&] {
+        EXPECT_TRUE(gedrueckt(s)) << "the recording shows on its button";
+        EXPECT_FALSE(gedrueckt(form->whatsapp[1]));
+        EXPECT_EQ(zeile(s, 0), (QStringList{"Click", "<unset>", "<unset>"}));
+        desktop.zeiger = draussen;
+    });
+    desktop.beimPumpen([&] {
+        EXPECT_EQ(zeile(s, 0), clickZeile(draussen));
+        desktop.zeiger = rahmen; // the window's frame belongs to it as well
+    });
+    desktop.beimPumpen([&] { desktop.zeiger = drauf; });
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    klicken(s.click);
+
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(s.tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(zeile(s, 0), clickZeile(draussen));
+    EXPECT_FALSE(s.click->isDown());
+    EXPECT_NE(s.click->palette().color(QPalette::Button), TForm1::AufnahmeFarbe);
+}
+
+// The trap: a double click on "Click" nests a second recording inside the first. The
+// outer one never saw a point outside the window and leaves no row; the inner one takes the
+// point of the click into the other application.
+TEST_F(AufnahmeFixture, ADoubleClickOnClickRecordsOnlyTheTargetsPoint) {
+    WhatsappSlot& s = form->whatsapp[0];
+    desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
+    desktop.zeiger = {s.click->mapToGlobal(s.click->rect().center()).x(),
+                      s.click->mapToGlobal(s.click->rect().center()).y()};
+    desktop.beimPumpen([&] {
+        desktop.beimPumpen([&] {
+            EXPECT_EQ(s.tabelle->anzahlZeilen(), 2);
+            EXPECT_TRUE(gedrueckt(s));
+            desktop.zeiger = woanders;
+        });
+        desktop.beimPumpen([&] { desktop.deaktivieren(); }); // the click into the other one
+        klicken(s.click);                                    // the double click's second click
+        EXPECT_TRUE(gedrueckt(s)) << "the outer recording still runs for a moment";
+    });
+    klicken(s.click);
+
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(s.tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(zeile(s, 0), clickZeile(woanders));
+    EXPECT_FALSE(gedrueckt(s));
+
+    // A recording stopped before the pointer ever left the window leaves nothing either.
+    desktop.zeiger = drauf;
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    klicken(form->whatsapp[4].click);
+    EXPECT_EQ(form->whatsapp[4].tabelle->anzahlZeilen(), 0);
+    EXPECT_TRUE(fehler.isEmpty());
+}
+
+// On Windows the stop hotkey is registered once for the program's life; where the desktop says
+// a registered key is taken from every other application (X11), it is held only while a
+// recording runs: one registration for nested recordings, released when the last one ends.
+TEST(StopHotkey, HeldForTheProgramsLifeOrOnlyDuringARecording) {
+    struct Fall {
+        bool nurBeiBedarf;
+        size_t nachStart, waehrend, danach;
+        QStringList aufrufe;
+    };
+    const Fall faelle[] = {
+        {false, 1, 1, 1, {"RegisterHotKey(0xc000,1,0x31)"}},
+        {true, 0, 1, 0, {"RegisterHotKey(0xc000,1,0x31)", "UnregisterHotKey(0xc000)"}},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.nurBeiBedarf);
+        FakeDesktop d;
+        d.hotkeyNurBeiBedarf = f.nurBeiBedarf;
+        TForm1 fenster(d);
+        fenster.HotkeyRegistrieren();
+        EXPECT_EQ(d.hotkeys.size(), f.nachStart);
+        d.zeiger = {-5000, -5000};
+        d.beimPumpen([&] {
+            d.beimPumpen([&] {
+                EXPECT_EQ(d.hotkeys.size(), f.waehrend);
+                d.hotkeyDruecken(fenster.Hotkey_ID1);
+            });
+            fenster.Btn_TabelleWA1ClickClick(fenster.whatsapp[1].click);
+        });
+        fenster.Btn_TabelleWA1ClickClick(fenster.whatsapp[0].click);
+        EXPECT_FALSE(fenster.AufnahmeLaeuft) << "the hotkey stopped both recordings";
+        EXPECT_EQ(d.hotkeys.size(), f.danach);
+        EXPECT_EQ(d.aufrufe.filter("HotKey("), f.aufrufe);
+    }
+}

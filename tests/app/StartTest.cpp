@@ -83,6 +83,13 @@ TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
     EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
     EXPECT_EQ(form->windowTitle(), "Fernwerk");
     EXPECT_EQ(alleDateien(), vorher) << "no save after a failed restore";
+    EXPECT_EQ(logZeilen(), QStringList{"Start abgebrochen beim Laden von " + ordner +
+                                       "Einstellungen.ini; nicht geladen und gesperrt: Rufnummern "
+                                       "Sperre, Whatsapp 1, Whatsapp 2, Whatsapp 3, Whatsapp 4, "
+                                       "Whatsapp 5, Whatsapp 6"});
+    EXPECT_FALSE(form->Tabelle_SperrlisteAnsicht->isEnabled());
+    for (const WhatsappSlot& s : form->whatsapp)
+        EXPECT_FALSE(s.ansicht->isEnabled() || s.paste->isEnabled());
 
     // The stop hotkey and the deactivation handler are there all the same.
     EXPECT_EQ(form->Hotkey_ID1, 0xC000);
@@ -147,10 +154,11 @@ TEST_F(StartFixture, ACloseDuringARecordingSavesAtOnceAndEndsTheProgramAfterIt) 
     ASSERT_TRUE(form->starten());
     form->show();
     WhatsappSlot& s = form->whatsapp[0];
-    desktop.zeiger = {11, 22};
+    const QPoint aussen = form->frameGeometry().bottomRight();
+    desktop.zeiger = {aussen.x() + 11, 22};
     desktop.beimPumpen([&] { form->close(); });
     desktop.beimPumpen([&] {
-        desktop.zeiger = {33, 44};
+        desktop.zeiger = {aussen.x() + 33, 44};
         EXPECT_TRUE(form->AufnahmeLaeuft) << "the recording goes on after the close request";
     });
     desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
@@ -167,7 +175,37 @@ TEST_F(StartFixture, ACloseDuringARecordingSavesAtOnceAndEndsTheProgramAfterIt) 
 
     Tabelle gespeichert("t", {"a", "b", "c"}, {"a", "b", "c"});
     LoadFromFile(gespeichert, ordner + "TabelleWA1.txt");
-    EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(1)), "11")
+    EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(1)),
+              QString::number(aussen.x() + 11))
         << "saved at the moment of the close request";
-    EXPECT_EQ(ZelleText(s.tabelle->zeile(0), s.x), "33");
+    EXPECT_EQ(ZelleText(s.tabelle->zeile(0), s.x), QString::number(aussen.x() + 33));
+}
+
+// A table file that cannot be read stops the startup there: the log names the file and the
+// tables not loaded, and those cannot be edited, so nothing is typed into a table whose rows
+// would never be saved. The tables loaded before it work as usual.
+TEST_F(StartFixture, AfterABadTableFileTheTablesNotLoadedAreLockedAndNamed) {
+    schreiben("TabelleWA3.txt", "kein Tabellenformat");
+    EXPECT_FALSE(form->starten());
+    ASSERT_EQ(fehler.size(), 1);
+    ASSERT_TRUE(zeigen());
+    EXPECT_EQ(logZeilen(), QStringList{"Start abgebrochen beim Laden von " + ordner +
+                                       "TabelleWA3.txt; nicht geladen und gesperrt: Whatsapp 3, "
+                                       "Whatsapp 4, Whatsapp 5, Whatsapp 6"});
+
+    for (int n = 1; n <= 6; ++n) {
+        const WhatsappSlot& s = form->whatsapp[n - 1];
+        klicken(s.paste);
+        klicken(s.warten);
+        klicken(s.ansicht->viewport(), QPoint(20, 5));
+        taste(Qt::Key_7);
+        EXPECT_EQ(s.tabelle->anzahlZeilen(), n <= 2 ? 2 : 0) << n;
+    }
+    EXPECT_TRUE(form->Tabelle_SperrlisteAnsicht->isEnabled());
+    EXPECT_EQ(ZelleText(form->whatsapp[0].tabelle->zeile(0), form->whatsapp[0].befehl), "7");
+
+    bool darf = false;
+    form->FormCloseQuery(darf);
+    EXPECT_EQ(lesen("TabelleWA3.txt"), "kein Tabellenformat");
+    EXPECT_EQ(fehler.size(), 1);
 }

@@ -24,8 +24,13 @@ struct AnsichtFixture : FensterFixture {
             ++fragen;
             return antwort;
         };
-        form->show();
+        ASSERT_TRUE(zeigen());
     }
+    // A left click into the cell.
+    void klick(TabellenAnsicht* a, int zeile, int spalte) {
+        klicken(a->viewport(), a->visualRect(a->model()->index(zeile, spalte)).center());
+    }
+    void doppelklick(TabellenAnsicht* a, QPoint p) { doppelklicken(a->viewport(), p); }
     void TearDown() override {
         TabellenAnsicht::loeschenBestaetigen = vorher;
         FensterFixture::TearDown();
@@ -64,24 +69,55 @@ TEST_F(AnsichtFixture, MovingAColumnChangesOnlyTheDisplay) {
 }
 
 TEST_F(AnsichtFixture, CtrlDeleteAsksAndDeletesTheFocusedRowOnlyOnOk) {
-    // Focus a row without opening a cell editor on it.
-    const auto ausloeser = s->ansicht->editTriggers();
-    s->ansicht->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    s->ansicht->setCurrentIndex(s->tabelle->index(1, 0));
-    s->ansicht->setEditTriggers(ausloeser);
+    klick(s->ansicht, 1, 0);
+    taste(Qt::Key_Escape);
     ASSERT_FALSE(s->ansicht->editorOffen());
     antwort = false;
-    QKeyEvent strgEntf(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
-    QCoreApplication::sendEvent(s->ansicht, &strgEntf);
+    taste(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(fragen, 1);
     EXPECT_EQ(s->tabelle->anzahlZeilen(), 3);
     antwort = true;
-    QCoreApplication::sendEvent(s->ansicht, &strgEntf);
+    taste(Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(spalte(s->tabelle, 0), (QStringList{"Warten", "Paste"}));
 
-    QKeyEvent einfg(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier);
-    QCoreApplication::sendEvent(s->ansicht, &einfg);
+    taste(Qt::Key_Insert);
     EXPECT_EQ(s->tabelle->anzahlZeilen(), 2) << "Insert adds nothing";
+}
+
+// Moving between cells opens no editor, so Ctrl+Delete keeps asking for rows, also on the row
+// that becomes current after a deletion; a click, F2 and typing open one.
+TEST_F(AnsichtFixture, EditorsOpenOnClickF2AndTypingButNotOnMoving) {
+    ZelleSetzen(s->tabelle->anhaengen(), s->befehl, "Click");
+    klick(s->ansicht, 0, 1);
+    EXPECT_TRUE(s->ansicht->editorOffen());
+    taste(Qt::Key_Escape);
+    EXPECT_FALSE(s->ansicht->editorOffen());
+
+    for (const Qt::Key k : {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left}) {
+        taste(k);
+        EXPECT_FALSE(s->ansicht->editorOffen()) << k;
+    }
+    EXPECT_EQ(s->ansicht->currentIndex(), s->tabelle->index(1, 1));
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(fragen, 1);
+    EXPECT_EQ(spalte(s->tabelle, 0), (QStringList{"Warten", "Paste", "Click"}));
+    EXPECT_FALSE(s->ansicht->editorOffen()) << "the row that became current is not edited";
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(fragen, 2);
+    EXPECT_EQ(spalte(s->tabelle, 0), (QStringList{"Warten", "Click"}));
+    EXPECT_EQ(spalte(s->tabelle, 1), (QStringList{"<unset>", "<unset>"})) << "no cell emptied";
+
+    taste(Qt::Key_F2);
+    EXPECT_TRUE(s->ansicht->editorOffen());
+    taste(Qt::Key_Escape);
+    taste(Qt::Key_Up);
+    ASSERT_EQ(s->ansicht->currentIndex(), s->tabelle->index(0, 1));
+    taste(Qt::Key_7);
+    EXPECT_TRUE(s->ansicht->editorOffen());
+    taste(Qt::Key_5);
+    taste(Qt::Key_Return);
+    EXPECT_FALSE(s->ansicht->editorOffen());
+    EXPECT_EQ(ZelleText(s->tabelle->zeile(0), s->x), "75");
 }
 
 TEST_F(AnsichtFixture, CtrlDeleteDoesNothingWhileACellEditorIsOpen) {
@@ -97,8 +133,7 @@ TEST_F(AnsichtFixture, CtrlDeleteDoesNothingWhileACellEditorIsOpen) {
 
 TEST_F(AnsichtFixture, OneSelectedRowAtATimeAndEditingByClick) {
     EXPECT_EQ(s->ansicht->selectionMode(), QAbstractItemView::SingleSelection);
-    const QRect r = s->ansicht->visualRect(s->tabelle->index(2, 1));
-    QTest::mouseClick(s->ansicht->viewport(), Qt::LeftButton, {}, r.center());
+    klick(s->ansicht, 2, 1);
     EXPECT_TRUE(s->ansicht->editorOffen());
     QWidget* editor = s->ansicht->findChild<QLineEdit*>();
     ASSERT_NE(editor, nullptr);
@@ -107,4 +142,41 @@ TEST_F(AnsichtFixture, OneSelectedRowAtATimeAndEditingByClick) {
     QCoreApplication::processEvents(); // the delegate commits on a queued call
     EXPECT_EQ(ZelleText(s->tabelle->zeile(2), s->x), "250");
     EXPECT_EQ(s->ansicht->selectionModel()->selectedRows().size(), 1);
+}
+
+// A double click empties the block list wherever it lands: on a row that is not current (its
+// first click opens an editor that the second click lands in), on the current row, below the
+// rows. A double click inside an editor that was already open is the editor's own.
+TEST_F(AnsichtFixture, ADoubleClickAnywhereInTheBlockListEmptiesIt) {
+    TabellenAnsicht* a = form->Tabelle_SperrlisteAnsicht;
+    auto fuellen = [&] {
+        for (const char* n : {"030", "040", "089"})
+            ZelleSetzen(form->Tabelle_Sperrliste->anhaengen(),
+                        form->Tabelle_SperrlisteTelefonnummer, n);
+    };
+    fuellen();
+    klick(a, 0, 0);
+    taste(Qt::Key_Escape);
+    doppelklick(a, a->visualRect(a->model()->index(2, 0)).center());
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "a row that was not current";
+    QCoreApplication::processEvents();
+
+    fuellen();
+    klick(a, 1, 0);
+    taste(Qt::Key_Escape);
+    doppelklick(a, a->visualRect(a->model()->index(1, 0)).center());
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "the current row";
+    QCoreApplication::processEvents();
+
+    fuellen();
+    doppelklick(a, QPoint(a->viewport()->width() / 2, a->viewport()->height() - 5));
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "below the rows";
+    QCoreApplication::processEvents();
+
+    fuellen();
+    klick(a, 1, 0);
+    ASSERT_TRUE(a->editorOffen());
+    doppelklick(a, a->visualRect(a->model()->index(1, 0)).center());
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 3) << "inside an editor already open";
+    EXPECT_TRUE(fehler.isEmpty());
 }

@@ -4,6 +4,7 @@ fernwerk_add_test(window_tests SOURCES
     app/PortAktivTest.cpp
     app/SchrittEditorTest.cpp
     app/SpeicherFixture.h
+    app/SchriftTest.cpp
     app/StartTest.cpp
     app/AnrufTest.cpp
     app/AnrufTagTest.cpp

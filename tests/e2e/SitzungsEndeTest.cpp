@@ -153,14 +153,13 @@ TEST_F(Sitzung, ASignalDuringAReplayWaitSavesAndEndsWithoutWaitingForTheReplay) 
 TEST_F(Sitzung, ASignalDuringAClickRecordingSavesTheRowAndEnds) {
     starten();
     anruf("0303333333");
-    const QPoint knopf = knopfSlot1(tasten.area(fenster), ClickX);
-    klicke(ClickX); // the pointer stays on the button: the row follows it there
+    klicke(ClickX); // the pointer stays on the button, where the row records no point
 
     fernwerk->signal(SIGTERM);
     EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
         << fernwerk->fehlerAusgabe().toStdString();
     EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
-              (Zeilen{{"Click", QString::number(knopf.x()), QString::number(knopf.y())}}));
+              (Zeilen{{"Click", std::nullopt, std::nullopt}}));
 }
 
 // The save waits for a settings file that is a pipe nobody writes to; the second signal ends the

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace fernwerk {
@@ -124,6 +125,16 @@ bool FakeDesktop::RegisterHotKey(WindowHandle window, int id, uint32_t modifiers
     if (hotkeyBelegt)
         return false;
     hotkeys.push_back({window, id, modifiers, vk});
+    return true;
+}
+
+bool FakeDesktop::UnregisterHotKey(WindowHandle, int id) {
+    aufrufe.append(QStringLiteral("UnregisterHotKey(%1)").arg(hex(static_cast<uint32_t>(id))));
+    const auto it = std::find_if(hotkeys.begin(), hotkeys.end(),
+                                 [id](const Registrierung& r) { return r.id == id; });
+    if (it == hotkeys.end())
+        return false;
+    hotkeys.erase(it);
     return true;
 }
 

@@ -30,6 +30,7 @@ public:
     QString zwischenablage;
     bool zwischenablageFehler = false;
     bool hotkeyBelegt = false;
+    bool hotkeyNurBeiBedarf = false; // answered by hotkeyOnlyWhileNeeded(); false as on Windows
     bool atomeErschoepft = false;
 
     // Runs once at the next ProcessMessages (in the order queued).
@@ -62,6 +63,8 @@ public:
     void ProcessMessages() override;
     uint16_t GlobalAddAtomW(const QString& text) override;
     bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;
+    bool UnregisterHotKey(WindowHandle window, int id) override;
+    bool hotkeyOnlyWhileNeeded() const override { return hotkeyNurBeiBedarf; }
     void setHotkeyHandler(std::function<void(uint32_t)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;

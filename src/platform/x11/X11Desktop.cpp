@@ -10,6 +10,7 @@
 #include <QGuiApplication>
 #include <QSocketNotifier>
 
+#include <algorithm>
 #include <chrono>
 #include <stdexcept>
 #include <thread>
@@ -186,6 +187,16 @@ bool X11Desktop::RegisterHotKey(WindowHandle, int id, uint32_t modifiers, uint32
     hotkeys_.push_back({keycode, mods, id});
     QMetaObject::invokeMethod(
         &context_, [this] { takeEvents(); }, Qt::QueuedConnection);
+    return true;
+}
+
+bool X11Desktop::UnregisterHotKey(WindowHandle, int id) {
+    const auto it = std::find_if(hotkeys_.begin(), hotkeys_.end(),
+                                 [id](const Hotkey& h) { return h.id == id; });
+    if (it == hotkeys_.end())
+        return false;
+    x_->ungrabKey(it->keycode, it->modifiers);
+    hotkeys_.erase(it);
     return true;
 }
 

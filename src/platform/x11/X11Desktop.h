@@ -42,6 +42,8 @@ public:
     void ProcessMessages() override;
     uint16_t GlobalAddAtomW(const QString& text) override;
     bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;
+    bool UnregisterHotKey(WindowHandle window, int id) override;
+    bool hotkeyOnlyWhileNeeded() const override { return true; }
     void setHotkeyHandler(std::function<void(uint32_t id)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;

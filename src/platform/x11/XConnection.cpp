@@ -86,6 +86,11 @@ std::string displayName() {
 
 constexpr unsigned LockVariants[] = {0, Mod2Mask, LockMask, Mod2Mask | LockMask};
 
+unsigned modifierMask(uint32_t modifiers) {
+    return ((modifiers & ModAlt) ? Mod1Mask : 0) | ((modifiers & ModControl) ? ControlMask : 0) |
+           ((modifiers & ModShift) ? ShiftMask : 0) | ((modifiers & ModSuper) ? Mod4Mask : 0);
+}
+
 } // namespace
 
 XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {
@@ -257,9 +262,7 @@ bool XConnection::keysymDown(const std::vector<const char*>& names) {
 }
 
 bool XConnection::grabKey(unsigned keycode, uint32_t modifiers) {
-    const unsigned mask =
-        ((modifiers & ModAlt) ? Mod1Mask : 0) | ((modifiers & ModControl) ? ControlMask : 0) |
-        ((modifiers & ModShift) ? ShiftMask : 0) | ((modifiers & ModSuper) ? Mod4Mask : 0);
+    const unsigned mask = modifierMask(modifiers);
     const Window root = DefaultRootWindow(display_);
     ErrorTrap trap(display_);
     for (unsigned lock : LockVariants)
@@ -272,6 +275,14 @@ bool XConnection::grabKey(unsigned keycode, uint32_t modifiers) {
         XUngrabKey(display_, static_cast<int>(keycode), mask | lock, root);
     cleanup.finish();
     return false;
+}
+
+void XConnection::ungrabKey(unsigned keycode, uint32_t modifiers) {
+    const unsigned mask = modifierMask(modifiers);
+    ErrorTrap trap(display_);
+    for (unsigned lock : LockVariants)
+        XUngrabKey(display_, static_cast<int>(keycode), mask | lock, DefaultRootWindow(display_));
+    trap.finish();
 }
 
 bool XConnection::activate(uint64_t window) {

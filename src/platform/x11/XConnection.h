@@ -56,6 +56,8 @@ public:
     // Grabs the key with these modifiers on the root window, also with Num Lock and Caps Lock on.
     // False, and no grab left behind, when another client holds one of the combinations.
     bool grabKey(unsigned keycode, uint32_t modifiers);
+    // Releases such a grab, in all its lock variants.
+    void ungrabKey(unsigned keycode, uint32_t modifiers);
 
     // Asks the window manager to activate the window (as a pager would) and raises it.
     bool activate(uint64_t window);

@@ -7,8 +7,10 @@
 
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 
 using namespace fernwerk;
@@ -83,5 +85,51 @@ TEST_F(FensterX11Fixture, ACallIsTypedIntoTheApplicationTheStepsClickInto) {
         }
         EXPECT_EQ(getippt, erwartet) << target.reports().toStdString();
         EXPECT_EQ(zwischenablage(), nummer);
+    }
+}
+
+// A step table that points at the window's own Click button, as a recording could once leave
+// it: the replay presses nothing there (no recording starts in the middle of the call, nothing
+// is typed) and says in the log why it stopped.
+TEST_F(FensterX11Fixture, AReplayedClickOnTheWindowItselfClicksNothingThere) {
+    const WhatsappSlot& s = form->whatsapp[0];
+    const XTestClient::Rect f = x.area(form->winId());
+    const QPoint knopf = mitte(s.click);
+    const QPoint titelleiste(f.x + f.width / 2, f.y - 8); // on the frame, above the inside
+    form->Check_Automatik->setzeStatus(true);
+    s.aktiv->setzeStatus(true);
+    for (const QPoint& punkt : {knopf, titelleiste}) {
+        SCOPED_TRACE(testing::Message() << punkt.x() << "," << punkt.y());
+        s.tabelle->leeren();
+        for (const QStringList& z : {clickZeile(punkt), QStringList{"Warten", "300"}, {"Paste"}}) {
+            const ZeilenHandle neu = s.tabelle->anhaengen();
+            const Spalte spalten[] = {s.befehl, s.x, s.y};
+            for (int i = 0; i < z.size(); ++i)
+                ZelleSetzen(neu, spalten[i], z[i]);
+        }
+        ASSERT_TRUE(nachVorn());
+        const auto [vorherX, vorherY] = x.pointer();
+        // Should the click reach the button, the recording it starts ends here rather than
+        // holding the test forever.
+        QTimer notbremse;
+        notbremse.setSingleShot(true);
+        notbremse.callOnTimeout([&] { form->AufnahmeLaeuft = false; });
+        notbremse.start(5000);
+        form->IdUDPServer1UDPRead("1#2#3#4#5#6#0301234");
+        EXPECT_EQ(form->logText().split(u'\n').last().section(QStringLiteral(">: "), 1),
+                  "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+        EXPECT_EQ(x.pointer(), std::make_pair(vorherX, vorherY)) << "the pointer never moved";
+
+        // The X server hands the window its events in order: once this click on slot 2's Paste
+        // button has arrived, a click on slot 1's Click button would have arrived before it.
+        const QPoint paste2 = mitte(form->whatsapp[1].paste);
+        const int vorher = form->whatsapp[1].tabelle->anzahlZeilen();
+        x.click(paste2.x(), paste2.y());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return form->whatsapp[1].tabelle->anzahlZeilen() == vorher + 1; }, 30000));
+        EXPECT_FALSE(form->AufnahmeLaeuft);
+        EXPECT_EQ(clickZurueck[0], 0);
+        EXPECT_EQ(s.tabelle->anzahlZeilen(), 3) << "no row recorded";
+        EXPECT_TRUE(istVorn());
     }
 }

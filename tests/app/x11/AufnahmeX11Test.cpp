@@ -69,39 +69,86 @@ TEST_F(FensterX11Fixture, AltOneEndsTheRecordingWhereThePointerRests) {
     EXPECT_FALSE(target.next(beginntMit("press "), 0)) << "the pointer only rested there";
 }
 
-TEST_F(FensterX11Fixture, AltOneWithoutARecordingChangesNothing) {
-    // The window's own hotkey handler, counted, so the test knows the key has arrived.
-    int angekommen = 0;
-    desktop.setHotkeyHandler([&](uint32_t id) {
-        ++angekommen;
-        form->WMHotKey(id);
-    });
+// Outside a recording Alt+1 belongs to the other applications (it switches browser tabs): another
+// client can grab it, and the application in front receives it. During a recording it is the
+// stop hotkey, and it is given back when the recording ends.
+TEST_F(FensterX11Fixture, AltOneIsGrabbedOnlyWhileARecordingRuns) {
+    auto andererKannGreifen = [] {
+        XTestClient anderer; // its grab ends with its connection
+        return anderer.grabWithAlt("1");
+    };
+    EXPECT_TRUE(andererKannGreifen()) << "before any recording";
+
     x.activate(target.window());
     ASSERT_TRUE(QTest::qWaitFor([&] { return x.activeWindow() == target.window(); }, 30000));
-
     x.chord({"Alt_L", "1"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return angekommen == 1; }, 30000));
+    EXPECT_TRUE(target.next(QStringLiteral("key Alt+1"))) << target.reports().toStdString();
+    ASSERT_TRUE(nachVorn());
 
+    const WhatsappSlot& s = form->whatsapp[3];
+    const XTestClient::Rect t = x.area(target.window());
+    const QPoint stelle(t.x + t.width / 4, t.y + t.height / 2);
+    bool waehrendDerAufnahme = true;
+    Ablauf a = neuerAblauf();
+    a.dann([&] { x.click(mitte(s.click).x(), mitte(s.click).y()); })
+        .warteBis([&] { return form->AufnahmeLaeuft; }, "the recording to start")
+        .dann([&] {
+            waehrendDerAufnahme = andererKannGreifen();
+            x.movePointer(stelle.x(), stelle.y());
+        })
+        .warteBis([&] { return zeile(s, 0) == clickZeile(stelle); }, "the row to follow")
+        .dann([&] {
+            x.chord({"Alt_L", "1"});
+        });
+    ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[3] == 1; }));
+    EXPECT_FALSE(waehrendDerAufnahme) << "the recording holds Alt+1";
+    EXPECT_EQ(zeile(s, 0), clickZeile(stelle));
     EXPECT_FALSE(form->AufnahmeLaeuft);
-    for (const WhatsappSlot& s : form->whatsapp)
-        EXPECT_EQ(s.tabelle->anzahlZeilen(), 0);
-    EXPECT_EQ(x.activeWindow(), target.window()) << "the hotkey brings nothing to the front";
+    EXPECT_TRUE(andererKannGreifen()) << "given back after the recording";
 }
 
+// A double click on "Click" starts a second recording inside the first. Neither may keep the
+// button's own point: after a click into the other application the slot holds one row, with
+// that click's point.
+TEST_F(FensterX11Fixture, ADoubleClickOnClickThenAClickIntoTheTargetRecordsTheTargetsPoint) {
+    const WhatsappSlot& s = form->whatsapp[0];
+    const XTestClient::Rect t = x.area(target.window());
+    const QPoint ziel(t.x + t.width / 2 - 11, t.y + t.height / 2 + 9);
+    const QPoint knopf = mitte(s.click);
+
+    Ablauf a = neuerAblauf();
+    a.dann([&] {
+         x.click(knopf.x(), knopf.y());
+         x.click(knopf.x(), knopf.y());
+     })
+        .warteBis([&] { return s.tabelle->anzahlZeilen() == 2; }, "the second recording to start")
+        .dann([&] { x.click(ziel.x(), ziel.y()); });
+    ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 2; }));
+
+    EXPECT_EQ(s.tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(zeile(s, 0), clickZeile(ziel));
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_FALSE(s.click->isDown());
+    EXPECT_EQ(target.next(beginntMit("press ")).value_or("(none)"),
+              QStringLiteral("press %1 %2").arg(ziel.x()).arg(ziel.y()));
+}
+
+// A recording started inside another one: the outer row keeps the last point outside the window
+// it saw (over the target, on the way to the second button), and one stop ends both.
 TEST_F(FensterX11Fixture, ANestedRecordingEndsTogetherWithTheOuterOne) {
     const WhatsappSlot& s1 = form->whatsapp[0];
     const WhatsappSlot& s2 = form->whatsapp[1];
     const QPoint knopf2 = mitte(s2.click);
     const XTestClient::Rect t = x.area(target.window());
+    const QPoint unterwegs(t.x + 15, t.y + t.height - 15);
     const QPoint danach(t.x + t.width / 2, t.y + 10);
 
     Ablauf a = neuerAblauf();
     a.dann([&] { x.click(mitte(s1.click).x(), mitte(s1.click).y()); })
         .warteBis([&] { return form->AufnahmeLaeuft && s1.tabelle->anzahlZeilen() == 1; },
                   "the first recording to start")
-        // As a user's hand does, the pointer comes to rest on the button before pressing it.
-        .dann([&] { x.movePointer(knopf2.x(), knopf2.y()); })
-        .warteBis([&] { return zeile(s1, 0) == clickZeile(knopf2); },
+        .dann([&] { x.movePointer(unterwegs.x(), unterwegs.y()); })
+        .warteBis([&] { return zeile(s1, 0) == clickZeile(unterwegs); },
                   "the first row to follow the pointer")
         .dann([&] { x.click(knopf2.x(), knopf2.y()); })
         .warteBis([&] { return s2.tabelle->anzahlZeilen() == 1; }, "the second recording to start")
@@ -115,7 +162,7 @@ TEST_F(FensterX11Fixture, ANestedRecordingEndsTogetherWithTheOuterOne) {
 
     EXPECT_EQ(s1.tabelle->anzahlZeilen(), 1);
     EXPECT_EQ(s2.tabelle->anzahlZeilen(), 1);
-    EXPECT_EQ(zeile(s1, 0), clickZeile(knopf2)) << "where the second button was pressed";
+    EXPECT_EQ(zeile(s1, 0), clickZeile(unterwegs)) << "not the second button's point";
     EXPECT_EQ(zeile(s2, 0), clickZeile(danach));
     EXPECT_FALSE(form->AufnahmeLaeuft);
     EXPECT_TRUE(istVorn());

@@ -1,8 +1,11 @@
 // fernwerk_target: a window with one text field that reports, one line per event on stdout,
 // what it receives: "window <id>", "activated", "deactivated", "focusin", "focusout",
-// "press <x> <y>" and "release <x> <y>" (screen coordinates of the left button), "text <field>".
+// "press <x> <y>" and "release <x> <y>" (screen coordinates of the left button), "text <field>",
+// "key <combination>" for a key pressed in the field (e.g. "key Alt+1").
 // The line "clear" on stdin empties the field and is answered with "cleared".
 #include <QApplication>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSocketNotifier>
@@ -44,6 +47,11 @@ protected:
         case QEvent::WindowDeactivate:
             if (watched == window_)
                 report(event->type() == QEvent::WindowActivate ? "activated" : "deactivated");
+            break;
+        case QEvent::KeyPress:
+            if (watched == field_)
+                report(QStringLiteral("key ") +
+                       QKeySequence(static_cast<QKeyEvent*>(event)->keyCombination()).toString());
             break;
         case QEvent::FocusIn:
         case QEvent::FocusOut:
