@@ -29,16 +29,6 @@ struct AnrufTagFixture : FensterFixture {
         schritte(3, {{"Warten", "soon", nullptr}, {"Paste", nullptr, nullptr}});
     }
 
-    void schritte(int slot, std::initializer_list<std::array<const char*, 3>> zeilen) {
-        WhatsappSlot& s = form->whatsapp[slot - 1];
-        for (const auto& z : zeilen) {
-            const ZeilenHandle h = s.tabelle->anhaengen();
-            for (int i = 0; i < 3; ++i)
-                if (z[i])
-                    s.tabelle->setzeZelle(h, i, QString::fromUtf8(z[i]));
-        }
-    }
-
     // The typed text, read from the recorded key presses.
     QString getippt() const {
         QString text;

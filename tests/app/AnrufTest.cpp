@@ -19,15 +19,6 @@ struct AnrufFixture : FensterFixture {
         } catch (const std::exception&) {
         }
     }
-    void schritte(int slot, std::initializer_list<std::array<const char*, 3>> zeilen) {
-        WhatsappSlot& s = form->whatsapp[slot - 1];
-        for (const auto& z : zeilen) {
-            const ZeilenHandle h = s.tabelle->anhaengen();
-            for (int i = 0; i < 3; ++i)
-                if (z[i])
-                    s.tabelle->setzeZelle(h, i, QString::fromUtf8(z[i]));
-        }
-    }
     void automatik(std::initializer_list<int> aktiveSlots) {
         form->Check_Automatik->setzeStatus(true);
         for (int n : aktiveSlots)

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 
@@ -59,6 +61,16 @@ struct FensterFixture : ::testing::Test {
         for (const QString& z : form->logText().split(u'\n', Qt::SkipEmptyParts))
             zeilen << z.mid(z.indexOf(QStringLiteral(">: ")) + 3);
         return zeilen;
+    }
+    // Appends step rows to a slot's table: Befehl, X, Y; nullptr leaves a cell unset.
+    void schritte(int slot, std::initializer_list<std::array<const char*, 3>> zeilen) {
+        WhatsappSlot& s = form->whatsapp[slot - 1];
+        for (const auto& z : zeilen) {
+            const ZeilenHandle h = s.tabelle->anhaengen();
+            for (int i = 0; i < 3; ++i)
+                if (z[i])
+                    s.tabelle->setzeZelle(h, i, QString::fromUtf8(z[i]));
+        }
     }
     static QStringList spalte(Tabelle* t, int s) {
         QStringList l;
