@@ -5,7 +5,7 @@
 #include "app/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
-#include "support/XSession.h"
+#include "support/XSitzung.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -216,15 +216,9 @@ BENCHMARK(Sperre_Bekannt)->ArgName("numbers")->Arg(1)->Arg(Sperrnummern)->Apply(
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
-    std::unique_ptr<XSession> session;
-    try {
-        session = std::make_unique<XSession>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "call_handler_bench: cannot start the X session: %s\n", e.what());
+    const std::unique_ptr<XSession> session = bench::xSitzungStarten("call_handler_bench");
+    if (!session)
         return 1;
-    }
-    setenv("DISPLAY", session->display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     bench::Results ergebnisse("call_handler_bench", optionen.rounds);
     try {

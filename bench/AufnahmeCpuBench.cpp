@@ -6,7 +6,7 @@
 #include "app/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
-#include "support/XSession.h"
+#include "support/XSitzung.h"
 #include "support/XTestClient.h"
 
 #include <QApplication>
@@ -101,15 +101,9 @@ BENCHMARK(Aufnahme_Anker)->Iterations(1)->Unit(benchmark::kMillisecond)->UseReal
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
-    std::unique_ptr<XSession> session;
-    try {
-        session = std::make_unique<XSession>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "recording_cpu_bench: cannot start the X session: %s\n", e.what());
+    const std::unique_ptr<XSession> session = bench::xSitzungStarten("recording_cpu_bench");
+    if (!session)
         return 1;
-    }
-    setenv("DISPLAY", session->display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     bench::Results ergebnisse("recording_cpu_bench", optionen.rounds);
     try {

@@ -7,7 +7,7 @@
 #include "support/RawXTest.h"
 #include "support/ReceiverWindow.h"
 #include "support/Rounds.h"
-#include "support/XSession.h"
+#include "support/XSitzung.h"
 
 #include <QApplication>
 #include <QSpinBox>
@@ -171,15 +171,9 @@ BENCHMARK(Klick_xdotool)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
-    std::unique_ptr<XSession> session;
-    try {
-        session = std::make_unique<XSession>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "input_bench: cannot start the X session: %s\n", e.what());
+    const std::unique_ptr<XSession> session = bench::xSitzungStarten("input_bench");
+    if (!session)
         return 1;
-    }
-    setenv("DISPLAY", session->display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     bench::Results ergebnisse("input_bench", optionen.rounds);
     try {

@@ -5,7 +5,7 @@
 #include "automation/Warten.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
-#include "support/XSession.h"
+#include "support/XSitzung.h"
 
 #include <QApplication>
 #include <QTest>
@@ -75,15 +75,9 @@ BENCHMARK(WarteMs_Schlaf)->Apply(argumente)->Arg(1000)->Iterations(2);
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
-    std::unique_ptr<XSession> session;
-    try {
-        session = std::make_unique<XSession>();
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "wait_bench: cannot start the X session: %s\n", e.what());
+    const std::unique_ptr<XSession> session = bench::xSitzungStarten("wait_bench");
+    if (!session)
         return 1;
-    }
-    setenv("DISPLAY", session->display().c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     QApplication app(argc, argv);
     bench::Results ergebnisse("wait_bench", optionen.rounds);
     try {
