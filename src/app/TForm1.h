@@ -8,6 +8,7 @@
 #include "app/TabellenAnsicht.h"
 #include "model/Tabelle.h"
 #include "platform/Desktop.h"
+#include "storage/KlickAnwendungen.h"
 
 #include <QSet>
 #include <QWidget>
@@ -15,6 +16,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -110,8 +112,14 @@ public:
     void WMHotKey(uint32_t wParam);
     void DeactivateApp();
     void HotkeyRegistrieren();
-    // Whether the screen point lies on this window, frame included.
+    // Whether the window on top at the screen point is one of this program's, frame included.
     bool PunktAufFenster(Punkt p) const;
+    // Whether the window is one of this program's: the main window (with an open cell editor,
+    // which lies inside it), a dialog, a menu.
+    bool EigenesFenster(const FensterInfo& fenster) const;
+
+    // The application each recorded click point was recorded on, by slot and point.
+    KlickAnwendungen klickAnwendungen;
 
     // Settings and tables on disk.
     QString SpeicherPfad();
@@ -175,6 +183,12 @@ private:
     void slotErstellen(int n);
     void handlerVerbinden();
     void schritteAbspielen(int slot, const QString& nummer);
+    bool eingabeFreiAbwarten();
+    FensterInfo fokusAbwarten(const std::optional<KlickAnwendung>& geklickt);
+    void klickAnwendungMerken(int slot, Punkt p, const FensterInfo& unter);
+    void klickAnwendungenLaden(const QString& ordner);
+    void klickAnwendungenSpeichern(const QString& ordner);
+    void tabelleSpeichern(int index, const QString& pfad);
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
@@ -190,6 +204,8 @@ private:
     bool hotkeyEingerichtet_ = false;      // HotkeyRegistrieren has run
     bool hotkeyGehalten_ = false;          // registered for the running recording only
     int aufnahmeTiefe_ = 0;                // nested click recordings running
+    // Rows of running recordings that have no point outside the window yet: not saved.
+    std::vector<ZeilenHandle> zeilenOhnePunkt_;
     std::array<int, 6> aufnahmenImSlot_{}; // of those, per slot
     int markierterSlot_ = 0;
     // What the last restore reached; a save writes back only that unless it completed.

@@ -39,21 +39,43 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
     schritteAbspielen(slot, *nummer);
 }
 
+namespace {
+
+// How a window is named in a log line: by its application, else by its title.
+QString fensterName(const FensterInfo& f) {
+    if (!f.anwendung.isEmpty())
+        return u'„' + f.anwendung + u'“';
+    if (!f.titel.isEmpty())
+        return u'„' + f.titel + u'“';
+    return f.fenster ? QStringLiteral("ein Fenster ohne Namen") : QStringLiteral("kein Fenster");
+}
+
+} // namespace
+
 // The row count is fixed when the replay starts; each row is fetched by its position when its
 // turn comes, so rows changed during a wait count from then on, and rows deleted meanwhile end
 // the replay. A replay that ends early says so in the log: otherwise the call would read as
-// typed while nothing reached the messenger.
+// typed while nothing reached the messenger. Before a click the application on top at the point
+// must be the one recorded there, and before typing the keyboard focus must be neither this
+// window nor another application than the one this replay clicked into: a caller's number never
+// goes into the step tables or into an unrelated program. Keys or buttons the user holds would
+// combine with the typed digits, so typing and the first click wait until they are released.
 void TForm1::schritteAbspielen(int slot, const QString& nummer) {
     const WhatsappSlot& s = whatsapp[slot - 1];
     const int anzahl = s.tabelle->anzahlZeilen();
+    bool geklickt = false;
+    std::optional<KlickAnwendung> klickAnwendung; // where this replay's last click went
     for (int position = 0; position < anzahl; ++position) {
-        auto abbrechen = [&](const QString& grund) {
+        auto meldung = [&](const QString& was, const QString& grund) {
             LogZeile(cxMemo1,
-                     QStringLiteral("Whatsapp %1: Schritt %2 abgebrochen, %3")
+                     QStringLiteral("Whatsapp %1: Schritt %2 %3, %4")
                          .arg(slot)
                          .arg(position + 1)
-                         .arg(grund),
+                         .arg(was, grund),
                      true);
+        };
+        auto abbrechen = [&](const QString& grund) {
+            meldung(QStringLiteral("abgebrochen"), grund);
         };
         const ZeilenHandle zeile = s.tabelle->zeile(position);
         if (!zeile.isValid())
@@ -67,19 +89,50 @@ void TForm1::schritteAbspielen(int slot, const QString& nummer) {
                 return std::nullopt;
             }
         };
+        // A click needs a point somebody chose: an unset or empty cell is no coordinate.
+        const auto koordinate = [&](Spalte spalte, const QString& name) -> std::optional<int32_t> {
+            if (ZelleText(zeile, spalte).isEmpty()) {
+                abbrechen(name + QStringLiteral(" fehlt"));
+                return std::nullopt;
+            }
+            return zahl(spalte, name);
+        };
         if (befehl == u"Click") {
-            const std::optional<int32_t> x = zahl(s.x, QStringLiteral("X"));
+            const std::optional<int32_t> x = koordinate(s.x, QStringLiteral("X"));
             if (!x)
                 return;
-            const std::optional<int32_t> y = zahl(s.y, QStringLiteral("Y"));
+            const std::optional<int32_t> y = koordinate(s.y, QStringLiteral("Y"));
             if (!y)
                 return;
+            if (!geklickt && !eingabeFreiAbwarten())
+                return abbrechen(QStringLiteral("Taste gehalten"));
             // A click there would operate the window's own controls (a Click button would
             // start a recording in the middle of the call).
-            if (PunktAufFenster({*x, *y}))
+            const FensterInfo unter = desktop_.WindowFromPoint({*x, *y});
+            if (EigenesFenster(unter))
                 return abbrechen(QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster"));
+            const auto erwartet = klickAnwendungen.find({slot, *x, *y});
+            if (erwartet != klickAnwendungen.end() &&
+                KlickAnwendung{unter.anwendung, unter.klasse} != erwartet->second)
+                return abbrechen(QStringLiteral("unter %1,%2 liegt %3 statt „%4“")
+                                     .arg(*x)
+                                     .arg(*y)
+                                     .arg(fensterName(unter), erwartet->second.anwendung));
             Mausclick(*x, *y);
+            geklickt = true;
+            klickAnwendung.reset();
+            if (!unter.anwendung.isEmpty())
+                klickAnwendung = KlickAnwendung{unter.anwendung, unter.klasse};
         } else if (befehl == u"Paste") {
+            if (!eingabeFreiAbwarten())
+                return abbrechen(QStringLiteral("Taste gehalten"));
+            const FensterInfo fokus = fokusAbwarten(klickAnwendung);
+            if (EigenesFenster(fokus))
+                return abbrechen(QStringLiteral("Fokus liegt auf dem Fernwerk-Fenster"));
+            if (klickAnwendung && fokus.anwendung != klickAnwendung->anwendung)
+                return abbrechen(QStringLiteral("Fokus liegt auf ") +
+                                 (fokus.titel.isEmpty() ? fensterName(fokus)
+                                                        : u'„' + fokus.titel + u'“'));
             LogZeile(cxMemo1, QStringLiteral("Nummer: ") + nummer + QStringLiteral(" eingefügt."),
                      Check_DebugNachrichten->isChecked());
             NummerTippen(nummer);
@@ -88,6 +141,9 @@ void TForm1::schritteAbspielen(int slot, const QString& nummer) {
             if (!ms)
                 return;
             WarteMsVorzeichen(desktop_, *ms);
+        } else {
+            meldung(QStringLiteral("übersprungen"),
+                    QStringLiteral("unbekannter Befehl „") + befehl + u'“');
         }
     }
 }

@@ -7,6 +7,8 @@
 
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace fernwerk {
 
 // The slot whose button of that kind the sender is, by its exact name; none for any other sender.
@@ -15,28 +17,34 @@ const WhatsappSlot* TForm1::slotVonKnopf(const QObject* sender, const QString& a
     return n == 0 ? nullptr : &whatsapp[n - 1];
 }
 
-// Points on the window itself are not recorded: replayed, they would press the window's own
-// buttons (a Click button there starts a recording in the middle of a call). The row keeps the
-// last point outside the window; a recording that never left the window leaves no row behind.
+// Points where the window itself is on top are not recorded: replayed, they would press the
+// window's own buttons (a Click button there starts a recording in the middle of a call). The
+// row keeps the last point outside the window, and the application on top there is remembered
+// for it; a recording that never left the window leaves no row behind, and until it has a point
+// its row is not saved.
 void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Click"));
     if (!s)
         return;
+    const int slot = static_cast<int>(s - whatsapp.data()) + 1;
     const ZeilenHandle zeile = s->tabelle->anhaengen();
     ZelleSetzen(zeile, s->befehl, QStringLiteral("Click"));
+    zeilenOhnePunkt_.push_back(zeile);
     AufnahmeLaeuft = true;
     if (++aufnahmeTiefe_ == 1)
         stopHotkeyHalten(true);
     aufnahmeZeigen(*s, true);
-    bool punktAufgenommen = false;
+    std::optional<std::pair<Punkt, FensterInfo>> aufgenommen;
     // Each pass ends with the message pump in which a stop arrives, so the row keeps the
     // position read just before it. A short sleep between passes spares a processor core.
     for (;;) {
         const Punkt p = desktop_.GetCursorPos();
-        if (!PunktAufFenster(p)) {
+        const FensterInfo unter = desktop_.WindowFromPoint(p);
+        if (!EigenesFenster(unter)) {
             ZelleSetzen(zeile, s->x, QString::number(p.x));
             ZelleSetzen(zeile, s->y, QString::number(p.y));
-            punktAufgenommen = true;
+            std::erase(zeilenOhnePunkt_, zeile);
+            aufgenommen.emplace(p, unter);
         }
         desktop_.ProcessMessages();
         // A deleted row ends its own recording: there is nothing left to write to.
@@ -44,18 +52,19 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
             break;
         desktop_.SleepEx(1, false);
     }
-    if (!punktAufgenommen && zeile.isValid())
-        s->tabelle->loeschen(zeile);
+    std::erase(zeilenOhnePunkt_, zeile);
+    if (zeile.isValid()) {
+        if (aufgenommen)
+            klickAnwendungMerken(slot, aufgenommen->first, aufgenommen->second);
+        else
+            s->tabelle->loeschen(zeile);
+    }
     aufnahmeZeigen(*s, false);
     if (--aufnahmeTiefe_ == 0) {
         AufnahmeLaeuft = false;
         stopHotkeyHalten(false);
     }
     desktop_.SetForegroundWindow(winId());
-}
-
-bool TForm1::PunktAufFenster(Punkt p) const {
-    return isVisible() && !isMinimized() && frameGeometry().contains(p.x, p.y);
 }
 
 // The slot's Click button stays pressed and coloured while any of its recordings runs.

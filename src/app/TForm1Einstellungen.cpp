@@ -23,6 +23,8 @@ const QString Checkboxen = QStringLiteral("Checkboxen");
 const QString Editfelder = QStringLiteral("Editfelder");
 const QString Hauptfenster = QStringLiteral("Hauptfenster");
 
+const QString KlickAnwendungenDatei = QStringLiteral("KlickAnwendungen.txt");
+
 const char* const TabellenDateien[7] = {"TabelleSperrliste.txt", "TabelleWA1.txt", "TabelleWA2.txt",
                                         "TabelleWA3.txt",        "TabelleWA4.txt", "TabelleWA5.txt",
                                         "TabelleWA6.txt"};
@@ -91,6 +93,7 @@ void TForm1::EinstellungenLaden() {
             LoadFromFile(*tabellen[i], pfad);
         wiederhergestellt_.tabellen[i] = true;
     }
+    klickAnwendungenLaden(ordner);
 
     move(x(), lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Top"), 0)));
     move(lage(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Left"), 0)), y());
@@ -137,7 +140,85 @@ void TForm1::EinstellungenSpeichern() {
     const auto tabellen = alleTabellen();
     for (size_t i = 0; i < tabellen.size(); ++i)
         if (alles || wiederhergestellt_.tabellen[i])
-            SaveToFile(*tabellen[i], ordner + QString::fromLatin1(TabellenDateien[i]));
+            tabelleSpeichern(static_cast<int>(i), ordner + QString::fromLatin1(TabellenDateien[i]));
+    // Without a complete restore the file may not have been read, and the tables it refers to
+    // may be missing: it is left as it is.
+    if (alles)
+        klickAnwendungenSpeichern(ordner);
+}
+
+// The row of a running recording that has no point yet is left out: saved, it would click at a
+// point nobody chose.
+void TForm1::tabelleSpeichern(int index, const QString& pfad) {
+    Tabelle* tabelle = alleTabellen()[static_cast<size_t>(index)];
+    std::vector<int> auslassen;
+    for (const ZeilenHandle& z : zeilenOhnePunkt_)
+        if (z.isValid() && z.model() == tabelle)
+            auslassen.push_back(z.row());
+    if (auslassen.empty())
+        return SaveToFile(*tabelle, pfad);
+    Tabelle ohne(tabelle->name(), tabelle->spaltenNamen(), tabelle->spaltenNamen());
+    std::vector<TabellenZeile> zeilen;
+    for (int i = 0; i < tabelle->anzahlZeilen(); ++i)
+        if (std::ranges::find(auslassen, i) == auslassen.end())
+            zeilen.push_back(tabelle->zeilen()[static_cast<size_t>(i)]);
+    ohne.ersetzeZeilen(std::move(zeilen), tabelle->wurzel());
+    SaveToFile(ohne, pfad);
+}
+
+// Neither a missing nor a damaged file keeps the program from starting: its points are then
+// clicked as points without a known application, and the log says so once.
+void TForm1::klickAnwendungenLaden(const QString& ordner) {
+    klickAnwendungen.clear();
+    const QString pfad = ordner + KlickAnwendungenDatei;
+    const QString folge =
+        QStringLiteral("; aufgenommene Klickpunkte werden ohne Prüfung der Anwendung geklickt");
+    if (!QFileInfo::exists(pfad)) {
+        bool klickZeilen = false;
+        for (const WhatsappSlot& s : whatsapp)
+            klickZeilen = klickZeilen || s.tabelle->erstePosition(s.befehl.index, "Click") >= 0;
+        if (klickZeilen)
+            LogZeile(cxMemo1, KlickAnwendungenDatei + QStringLiteral(" fehlt") + folge, true);
+        return;
+    }
+    try {
+        klickAnwendungen = KlickAnwendungenLaden(pfad);
+    } catch (const KlickAnwendungenFehler& e) {
+        LogZeile(cxMemo1,
+                 KlickAnwendungenDatei + QStringLiteral(" nicht lesbar (") +
+                     QString::fromStdString(e.what()) + u')' + folge,
+                 true);
+    }
+}
+
+// Only points that a slot still clicks are kept. A failure costs a log line, never the save of
+// the settings and tables.
+void TForm1::klickAnwendungenSpeichern(const QString& ordner) {
+    const QString pfad = ordner + KlickAnwendungenDatei;
+    std::erase_if(klickAnwendungen, [this](const auto& eintrag) {
+        const KlickPunkt& p = eintrag.first;
+        const WhatsappSlot& s = whatsapp[static_cast<size_t>(p.slot - 1)];
+        for (int i = 0; i < s.tabelle->anzahlZeilen(); ++i) {
+            const ZeilenHandle z = s.tabelle->zeile(i);
+            try {
+                if (ZelleText(z, s.befehl) == u"Click" && ZelleZahl(z, s.x) == p.x &&
+                    ZelleZahl(z, s.y) == p.y)
+                    return false;
+            } catch (const KonvertierungsFehler&) {
+            }
+        }
+        return true;
+    });
+    if (klickAnwendungen.empty() && !QFileInfo::exists(pfad))
+        return;
+    try {
+        KlickAnwendungenSpeichern(klickAnwendungen, pfad);
+    } catch (const KlickAnwendungenFehler& e) {
+        LogZeile(cxMemo1,
+                 KlickAnwendungenDatei + QStringLiteral(" nicht gespeichert: ") +
+                     QString::fromStdString(e.what()),
+                 true);
+    }
 }
 
 // After a restore that stopped early, the tables it never reached hold nothing of their files and

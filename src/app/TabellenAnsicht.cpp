@@ -81,14 +81,23 @@ void TabellenAnsicht::sortAnzeigeAktualisieren() {
         kopf->setSortIndicator(schluessel.front().spalte, schluessel.front().richtung);
 }
 
+namespace {
+bool strgEntf(const QKeyEvent* event) {
+    return event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier);
+}
+} // namespace
+
+void TabellenAnsicht::zeileLoeschenFragen() {
+    const ZeilenHandle zeile = fokussierteZeile();
+    if (zeile.isValid() && loeschenBestaetigen(this))
+        tabelle_->loeschen(zeile);
+}
+
 void TabellenAnsicht::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Delete && (event->modifiers() & Qt::ControlModifier)) {
+    if (strgEntf(event)) {
         event->accept();
-        if (state() == QAbstractItemView::EditingState)
-            return;
-        const ZeilenHandle zeile = fokussierteZeile();
-        if (zeile.isValid() && loeschenBestaetigen(this))
-            tabelle_->loeschen(zeile);
+        if (state() != QAbstractItemView::EditingState)
+            zeileLoeschenFragen();
         return;
     }
     if (event->key() == Qt::Key_Insert) {
@@ -122,9 +131,35 @@ void TabellenAnsicht::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
+// Every editor this view opens lets the view see its keys first.
+bool TabellenAnsicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+    const bool offen = QTableView::edit(index, trigger, event);
+    if (offen)
+        if (QWidget* editor = indexWidget(index))
+            editor->installEventFilter(this);
+    return offen;
+}
+
+// Ctrl+Delete in an editor is the row's deletion, not the editor's "delete word": the editor is
+// closed without taking its text (a click opens it with the text selected, and the command word
+// would be gone), and the question comes as it does without an editor. The editor is closed
+// before the question takes the focus, which would otherwise commit it.
 // The second click of a double click lands in the editor its first click opened. Later double
 // clicks in that editor are its own (selecting a word).
 bool TabellenAnsicht::eventFilter(QObject* objekt, QEvent* event) {
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride) &&
+        strgEntf(static_cast<QKeyEvent*>(event))) {
+        if (auto* editor = qobject_cast<QWidget*>(objekt);
+            editor && editor->parentWidget() == viewport() && state() == EditingState) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress) {
+                closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+                setFocus();
+                zeileLoeschenFragen();
+            }
+            return true;
+        }
+    }
     if (objekt == klickEditor_) {
         if (event->type() == QEvent::MouseButtonPress) {
             klickEditor_ = nullptr;

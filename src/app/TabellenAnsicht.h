@@ -1,7 +1,7 @@
-// The view of one table: in-place editing on a click, on typing and on F2 (moving between cells
-// opens no editor, so Ctrl+Delete reaches the row), header-click sorting (click, Shift+click adds
-// a key, Ctrl+click removes one), Ctrl+Delete with a confirmation, one selected row at a time,
-// movable and resizable columns, and a double-click signal for the whole list.
+// The view of one table: in-place editing on a click, on typing and on F2, header-click sorting
+// (click, Shift+click adds a key, Ctrl+click removes one), Ctrl+Delete with a confirmation (also
+// from an open cell editor, which it closes without taking its text), one selected row at a
+// time, movable and resizable columns, and a double-click signal for the whole list.
 #pragma once
 
 #include "model/Tabelle.h"
@@ -17,6 +17,7 @@ class TabellenAnsicht : public QTableView {
     Q_OBJECT
 public:
     TabellenAnsicht(Tabelle* tabelle, QWidget* parent);
+    using QTableView::edit;
 
     Tabelle* tabelle() const { return tabelle_; }
     // The row that has the focus (the table's current row), or an invalid handle.
@@ -41,9 +42,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
+    bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
 
 private:
     void sortAnzeigeAktualisieren();
+    void zeileLoeschenFragen();
 
     Tabelle* tabelle_;
     QPersistentModelIndex gedrueckt_; // the cell under the last left press

@@ -21,6 +21,7 @@ target_sources(fernwerk_lib PRIVATE
     app/TForm1Einstellungen.cpp
     app/TForm1Port.cpp
     app/TForm1Start.cpp
+    app/TForm1Ziel.cpp
     app/Tools.cpp
     app/Tools.h
 )

@@ -17,4 +17,20 @@ template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms)
     }
 }
 
+// Waits as WarteSchleife does while the condition holds, at most ms milliseconds. True once it no
+// longer holds (at once, without pumping, when it never did); false when it still holds at the end.
+template <class AnyDesktop, class Condition>
+bool WarteSolange(AnyDesktop& desktop, Condition haelt, uint32_t ms) {
+    if (!haelt())
+        return true;
+    const uint32_t start = desktop.GetTickCount();
+    while (static_cast<uint32_t>(desktop.GetTickCount() - start) < ms) {
+        desktop.ProcessMessages();
+        desktop.SleepEx(1, false);
+        if (!haelt())
+            return true;
+    }
+    return false;
+}
+
 } // namespace fernwerk

@@ -18,6 +18,17 @@ struct Punkt {
     friend bool operator==(const Punkt&, const Punkt&) = default;
 };
 
+// A top-level window as the desktop names it: which application it belongs to and its title.
+// The application is what stays the same from one start of a program to the next: on X11 the
+// class of WM_CLASS, on Windows the executable's file name (with the window's class beside it).
+struct FensterInfo {
+    WindowHandle fenster = 0; // 0: no application's window (the bare desktop, nothing known)
+    QString anwendung;
+    QString klasse; // Windows: the window class; empty on X11, where WM_CLASS is the application
+    QString titel;
+    qint64 prozess = 0; // the owning process where the desktop tells it, else 0
+};
+
 // Values the program passes to the desktop calls.
 constexpr uint32_t MOUSEEVENTF_LEFTDOWN_ABSOLUTE = 0x8002;
 constexpr uint32_t MOUSEEVENTF_LEFTUP_ABSOLUTE = 0x8004;
@@ -69,6 +80,15 @@ public:
     virtual void setDeactivationHandler(std::function<void()> handler) = 0;
 
     virtual bool SetForegroundWindow(WindowHandle window) = 0;
+
+    // The top-level window on top at a screen point in the pointer's own coordinates (those of
+    // GetCursorPos: device pixels on every scaling), as the screen shows it.
+    virtual FensterInfo WindowFromPoint(Punkt p) = 0;
+    // The top-level window that has the keyboard focus.
+    virtual FensterInfo GetForegroundWindow() = 0;
+    // Whether the user holds Shift, Ctrl, Alt, AltGr or Super, or a mouse button: keys typed
+    // now would combine with them.
+    virtual bool EingabeGehalten() = 0;
 
     // The per-user (Linux) or machine-wide (Windows) application-data folder, without a trailing
     // separator; empty when the desktop cannot name one.

@@ -2,6 +2,8 @@ target_sources(fernwerk_lib PRIVATE
     storage/GleicherInhalt.cpp
     storage/GleicherInhalt.h
     storage/IniDatei.cpp
+    storage/KlickAnwendungen.cpp
+    storage/KlickAnwendungen.h
     storage/IniDatei.h
     storage/IniGanzzahl.cpp
     storage/IniGanzzahl.h

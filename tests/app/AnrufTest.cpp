@@ -129,7 +129,7 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                  {"Warten", "3", "99"},
                  {nullptr, nullptr, nullptr},
                  {"Paste", nullptr, nullptr},
-                 {"Click", nullptr, "7"},
+                 {"Click", "0", "7"},
                  {"", "5", "5"}});
     desktop.zeiger = {5, 5};
     desktop.aufrufe.clear();
@@ -160,8 +160,16 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                                                         "mouse_event(0x8004,0,0,0,0)",
                                                         "SetCursorPos(5,5)"}));
     EXPECT_EQ(logZeilen().mid(3),
-              (QStringList{"Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt."}));
+              (QStringList{"Whatsapp 1: Schritt 2 übersprungen, unbekannter Befehl „click“",
+                           "Whatsapp 1: Schritt 4 übersprungen, unbekannter Befehl „“",
+                           "Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt.",
+                           "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“"}));
     EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
+    EXPECT_EQ(desktop.abfragen,
+              (QStringList{"EingabeGehalten", "WindowFromPoint(100,200)", "EingabeGehalten",
+                           "GetForegroundWindow", "WindowFromPoint(0,7)"}))
+        << "held keys before the first click and before typing, the window at each point, the "
+           "focus before typing";
 }
 
 TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
@@ -266,6 +274,7 @@ TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
 // its log line. A point one pixel beside the window is clicked as usual.
 TEST_F(AnrufFixture, AClickOnTheWindowItselfStopsTheReplayWithALogLine) {
     form->show();
+    fensterAufDemDesktop();
     const QRect f = form->frameGeometry();
     struct Fall {
         QPoint punkt;

@@ -39,6 +39,14 @@ struct FensterFixture : ::testing::Test {
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "the window did not become active";
     }
+    // Puts the window, frame included, on top of the fake desktop's windows, as the desktop
+    // would name it.
+    void fensterAufDemDesktop() {
+        const QRect f = form->frameGeometry();
+        desktop.fensterStapel.push_back(
+            {FensterInfo{form->winId(), "fernwerk", {}, form->windowTitle(), 0}, f.x(), f.y(),
+             f.width(), f.height()});
+    }
     // Mouse and keyboard as the user works them: delivered through the window, which passes
     // each event to the widget under the pointer or with the focus.
     void klicken(const QWidget* w, std::optional<QPoint> p = {}) {

@@ -190,6 +190,7 @@ struct AufnahmeFixture : FensterFixture {
         FensterFixture::SetUp();
         ASSERT_TRUE(zeigen());
         form->HotkeyRegistrieren();
+        fensterAufDemDesktop();
         const QRect f = form->frameGeometry();
         drauf = {f.center().x(), f.center().y()};
         rahmen = {f.right(), f.top()};

@@ -151,6 +151,24 @@ bool FakeDesktop::SetForegroundWindow(WindowHandle) {
     return true;
 }
 
+FensterInfo FakeDesktop::WindowFromPoint(Punkt p) {
+    abfragen.append(QStringLiteral("WindowFromPoint(%1,%2)").arg(p.x).arg(p.y));
+    for (auto f = fensterStapel.rbegin(); f != fensterStapel.rend(); ++f)
+        if (p.x >= f->x && p.x < f->x + f->breite && p.y >= f->y && p.y < f->y + f->hoehe)
+            return f->info;
+    return unbedeckt;
+}
+
+FensterInfo FakeDesktop::GetForegroundWindow() {
+    abfragen.append(QStringLiteral("GetForegroundWindow"));
+    return fokus;
+}
+
+bool FakeDesktop::EingabeGehalten() {
+    abfragen.append(QStringLiteral("EingabeGehalten"));
+    return eingabeGehalten && eingabeGehalten();
+}
+
 QString FakeDesktop::ApplicationDataFolder() {
     return anwendungsDaten;
 }

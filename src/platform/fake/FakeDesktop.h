@@ -33,6 +33,21 @@ public:
     bool hotkeyNurBeiBedarf = false; // answered by hotkeyOnlyWhileNeeded(); false as on Windows
     bool atomeErschoepft = false;
 
+    // The desktop's windows, bottom to top, each with its screen rectangle; where none lies at a
+    // point, the point shows `unbedeckt`. `fokus` has the keyboard focus. The queries that read
+    // them go to `abfragen` ("WindowFromPoint(100,200)", "GetForegroundWindow",
+    // "EingabeGehalten"), not to `aufrufe`: they change nothing on the desktop.
+    struct Fenster {
+        FensterInfo info;
+        int32_t x, y, breite, hoehe;
+    };
+    std::vector<Fenster> fensterStapel;
+    FensterInfo unbedeckt{1, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
+    FensterInfo fokus{1, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
+    // Answers EingabeGehalten; nothing held when unset.
+    std::function<bool()> eingabeGehalten;
+    QStringList abfragen;
+
     // Runs once at the next ProcessMessages (in the order queued).
     void beimPumpen(std::function<void()> aktion) { einmalig_.push_back(std::move(aktion)); }
     // Runs at every ProcessMessages until cleared.
@@ -68,6 +83,9 @@ public:
     void setHotkeyHandler(std::function<void(uint32_t)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;
+    FensterInfo WindowFromPoint(Punkt p) override;
+    FensterInfo GetForegroundWindow() override;
+    bool EingabeGehalten() override;
     QString ApplicationDataFolder() override;
     void SetClipboardText(const QString& text) override;
 

@@ -126,6 +126,32 @@ bool Win32Desktop::SetForegroundWindow(WindowHandle window) {
     return window != 0 && api_.SetForegroundWindow(window);
 }
 
+namespace {
+// On Windows the executable's file name names the application, and the window class tells its
+// windows apart.
+FensterInfo info(const win32::WindowFacts& f) {
+    FensterInfo i;
+    i.fenster = static_cast<WindowHandle>(f.window);
+    i.anwendung = QString::fromStdU16String(f.exeName);
+    i.klasse = QString::fromStdU16String(f.className);
+    i.titel = QString::fromStdU16String(f.title);
+    i.prozess = f.processId;
+    return i;
+}
+} // namespace
+
+FensterInfo Win32Desktop::WindowFromPoint(Punkt p) {
+    return info(api_.WindowFromPoint({p.x, p.y}));
+}
+
+FensterInfo Win32Desktop::GetForegroundWindow() {
+    return info(api_.GetForegroundWindow());
+}
+
+bool Win32Desktop::EingabeGehalten() {
+    return api_.inputHeld();
+}
+
 QString Win32Desktop::ApplicationDataFolder() {
     const QString folder = QString::fromStdU16String(api_.CommonAppDataFolder());
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));

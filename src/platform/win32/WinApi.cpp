@@ -31,6 +31,62 @@ constexpr UINT KeypadKeys[] = {VK_MULTIPLY, VK_ADD, VK_SUBTRACT, VK_DIVIDE};
 
 constexpr wchar_t ClipboardOwnerClass[] = L"FernwerkZwischenablage";
 
+// Window positions and the pointer in physical pixels, whatever DPI awareness the process was
+// started with: per-monitor aware for the calling thread while the object lives. Systems before
+// Windows 10 1607 lack the call; there the process's own awareness stays.
+class PerMonitorAware {
+public:
+    PerMonitorAware() {
+        using Set = DPI_AWARENESS_CONTEXT(WINAPI*)(DPI_AWARENESS_CONTEXT);
+        static const Set set = reinterpret_cast<Set>(reinterpret_cast<void*>(
+            ::GetProcAddress(::GetModuleHandleW(L"user32.dll"), "SetThreadDpiAwarenessContext")));
+        set_ = set;
+        if (set_)
+            previous_ = set_(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2);
+    }
+    ~PerMonitorAware() {
+        if (set_ && previous_)
+            set_(previous_);
+    }
+    PerMonitorAware(const PerMonitorAware&) = delete;
+    PerMonitorAware& operator=(const PerMonitorAware&) = delete;
+
+private:
+    DPI_AWARENESS_CONTEXT(WINAPI* set_)(DPI_AWARENESS_CONTEXT) = nullptr;
+    DPI_AWARENESS_CONTEXT previous_ = nullptr;
+};
+
+std::u16string u16(const wchar_t* text, size_t length) {
+    return std::u16string(reinterpret_cast<const char16_t*>(text), length);
+}
+
+WindowFacts factsOf(HWND window) {
+    WindowFacts facts;
+    if (!window)
+        return facts;
+    facts.window = reinterpret_cast<uintptr_t>(window);
+    std::array<wchar_t, 257> name{};
+    const int classLength = ::GetClassNameW(window, name.data(), static_cast<int>(name.size()));
+    facts.className = u16(name.data(), classLength > 0 ? static_cast<size_t>(classLength) : 0);
+    std::array<wchar_t, 512> title{};
+    const int titleLength = ::GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
+    facts.title = u16(title.data(), titleLength > 0 ? static_cast<size_t>(titleLength) : 0);
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(window, &pid);
+    facts.processId = pid;
+    if (const HANDLE process = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid)) {
+        std::array<wchar_t, 1024> path{};
+        DWORD length = static_cast<DWORD>(path.size());
+        if (::QueryFullProcessImageNameW(process, 0, path.data(), &length)) {
+            const std::u16string full = u16(path.data(), length);
+            const size_t slash = full.find_last_of(u"\\/");
+            facts.exeName = slash == std::u16string::npos ? full : full.substr(slash + 1);
+        }
+        ::CloseHandle(process);
+    }
+    return facts;
+}
+
 } // namespace
 
 WinApi::WinApi() = default;
@@ -41,6 +97,7 @@ WinApi::~WinApi() {
 }
 
 Point WinApi::GetCursorPos() {
+    const PerMonitorAware physical;
     POINT p{};
     if (!::GetCursorPos(&p))
         return {};
@@ -48,6 +105,7 @@ Point WinApi::GetCursorPos() {
 }
 
 bool WinApi::SetCursorPos(int32_t x, int32_t y) {
+    const PerMonitorAware physical;
     return ::SetCursorPos(x, y) != FALSE;
 }
 
@@ -102,6 +160,25 @@ std::optional<uint32_t> WinApi::hotkeyId(const void* nativeMessage) {
 
 bool WinApi::SetForegroundWindow(uintptr_t window) {
     return ::SetForegroundWindow(hwnd(window)) != FALSE;
+}
+
+WindowFacts WinApi::WindowFromPoint(Point p) {
+    const PerMonitorAware physical;
+    const HWND under = ::WindowFromPoint(POINT{p.x, p.y});
+    return factsOf(under ? ::GetAncestor(under, GA_ROOT) : nullptr);
+}
+
+WindowFacts WinApi::GetForegroundWindow() {
+    return factsOf(::GetForegroundWindow());
+}
+
+bool WinApi::inputHeld() {
+    constexpr int keys[] = {VK_SHIFT,   VK_CONTROL, VK_MENU,    VK_LWIN,     VK_RWIN,
+                            VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2};
+    for (int vk : keys)
+        if (::GetAsyncKeyState(vk) & 0x8000)
+            return true;
+    return false;
 }
 
 std::u16string WinApi::CommonAppDataFolder() {

@@ -15,6 +15,16 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// A top-level window: its handle (0 for none), window class, the file name of its process's
+// executable (e.g. "WhatsApp.exe"), its title and its process.
+struct WindowFacts {
+    uintptr_t window = 0;
+    std::u16string className;
+    std::u16string exeName;
+    std::u16string title;
+    uint32_t processId = 0;
+};
+
 class WinApi {
 public:
     WinApi();
@@ -49,6 +59,15 @@ public:
     static std::optional<uint32_t> hotkeyId(const void* nativeMessage);
 
     bool SetForegroundWindow(uintptr_t window);
+
+    // The top-level window on top at a screen point in physical pixels (GetCursorPos's on any
+    // scaling): WindowFromPoint and its root ancestor (GetAncestor with GA_ROOT).
+    WindowFacts WindowFromPoint(Point p);
+    // The foreground window, which has the keyboard focus.
+    WindowFacts GetForegroundWindow();
+    // Whether Shift, Ctrl, Alt (AltGr is Ctrl+Alt), a Windows key or a mouse button is down now,
+    // as GetAsyncKeyState tells it.
+    bool inputHeld();
 
     // The machine-wide application-data folder (CSIDL_COMMON_APPDATA) as the system writes it,
     // e.g. C:\ProgramData; empty when the system names none.

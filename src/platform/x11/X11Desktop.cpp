@@ -222,6 +222,31 @@ bool X11Desktop::SetForegroundWindow(WindowHandle window) {
     return window != 0 && x_->activate(window);
 }
 
+namespace {
+// On X11 the class of WM_CLASS names the application; the window class stays empty.
+FensterInfo info(const x11::WindowFacts& f) {
+    FensterInfo i;
+    i.fenster = static_cast<WindowHandle>(f.window);
+    i.anwendung = QString::fromStdString(f.wmClass);
+    i.titel = QString::fromStdString(f.title);
+    i.prozess = f.pid;
+    return i;
+}
+} // namespace
+
+// The pointer's coordinates are the root window's, in device pixels, whatever Qt's scaling.
+FensterInfo X11Desktop::WindowFromPoint(Punkt p) {
+    return info(x_->topLevelAt(p.x, p.y));
+}
+
+FensterInfo X11Desktop::GetForegroundWindow() {
+    return info(x_->focusedTopLevel());
+}
+
+bool X11Desktop::EingabeGehalten() {
+    return x_->inputHeld();
+}
+
 QString X11Desktop::ApplicationDataFolder() {
     return XdgDatenOrdner();
 }

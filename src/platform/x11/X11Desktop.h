@@ -47,6 +47,9 @@ public:
     void setHotkeyHandler(std::function<void(uint32_t id)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;
+    FensterInfo WindowFromPoint(Punkt p) override;
+    FensterInfo GetForegroundWindow() override;
+    bool EingabeGehalten() override;
     QString ApplicationDataFolder() override;
     void SetClipboardText(const QString& text) override;
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
@@ -136,6 +137,7 @@ std::vector<KeyPressEvent> XConnection::takeKeyPresses() {
             XRefreshKeyboardMapping(&e.xmapping);
             keysyms_.clear();
             keysFound_.clear();
+            modifierKeycodes_.clear();
         } else if (e.type == KeyPress) {
             const unsigned s = e.xkey.state;
             presses.push_back({e.xkey.keycode, ((s & Mod1Mask) ? ModAlt : 0) |
@@ -298,6 +300,161 @@ bool XConnection::activate(uint64_t window) {
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XRaiseWindow(display_, window);
     return trap.finish() == 0;
+}
+
+unsigned long XConnection::atom(const char* name, unsigned long& cache) {
+    if (!cache)
+        cache = XInternAtom(display_, name, False);
+    return cache;
+}
+
+bool XConnection::hasWmState(unsigned long window) {
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    const int status =
+        XGetWindowProperty(display_, window, atom("WM_STATE", wmState_), 0, 0, False,
+                           AnyPropertyType, &type, &format, &items, &after, &data);
+    if (data)
+        XFree(data);
+    return status == Success && type != None;
+}
+
+// The client inside a frame lies a level or two down; the topmost such child wins.
+unsigned long XConnection::clientIn(unsigned long window, int depth) {
+    if (hasWmState(window))
+        return window;
+    if (depth == 0)
+        return 0;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display_, window, &root, &parent, &children, &count))
+        return 0;
+    unsigned long found = 0;
+    for (unsigned i = count; i-- > 0 && !found;)
+        found = clientIn(children[i], depth - 1);
+    if (children)
+        XFree(children);
+    return found;
+}
+
+WindowFacts XConnection::factsOf(unsigned long window) {
+    WindowFacts facts;
+    facts.window = window;
+    XClassHint hint{};
+    if (XGetClassHint(display_, window, &hint)) {
+        if (hint.res_class)
+            facts.wmClass = hint.res_class;
+        XFree(hint.res_name);
+        XFree(hint.res_class);
+    }
+    auto property = [&](Atom name, Atom type, long length, int& format, unsigned long& items) {
+        Atom actual = None;
+        unsigned long after = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, name, 0, length, False, type, &actual, &format,
+                               &items, &after, &data) != Success ||
+            actual != type) {
+            if (data)
+                XFree(data);
+            return static_cast<unsigned char*>(nullptr);
+        }
+        return data;
+    };
+    int format = 0;
+    unsigned long items = 0;
+    if (unsigned char* name = property(atom("_NET_WM_NAME", netWmName_),
+                                       atom("UTF8_STRING", utf8String_), 1024, format, items)) {
+        if (format == 8)
+            facts.title.assign(reinterpret_cast<const char*>(name), items);
+        XFree(name);
+    } else if (char* latin1 = nullptr; XFetchName(display_, window, &latin1) && latin1) {
+        for (const char* c = latin1; *c; ++c) { // ISO 8859-1 to UTF-8
+            const auto b = static_cast<unsigned char>(*c);
+            if (b < 0x80) {
+                facts.title += static_cast<char>(b);
+            } else {
+                facts.title += static_cast<char>(0xC0 | (b >> 6));
+                facts.title += static_cast<char>(0x80 | (b & 0x3F));
+            }
+        }
+        XFree(latin1);
+    }
+    if (unsigned char* pid =
+            property(atom("_NET_WM_PID", netWmPid_), XA_CARDINAL, 1, format, items)) {
+        if (format == 32 && items == 1)
+            facts.pid = static_cast<int64_t>(*reinterpret_cast<unsigned long*>(pid));
+        XFree(pid);
+    }
+    return facts;
+}
+
+// Windows may vanish while they are looked at; the trap keeps that from ending the program, and
+// whatever was found before stays the answer.
+WindowFacts XConnection::topLevelAt(int32_t x, int32_t y) {
+    const Window root = DefaultRootWindow(display_);
+    ErrorTrap trap(display_);
+    Window top = None;
+    int unusedX = 0, unusedY = 0;
+    if (!XTranslateCoordinates(display_, root, root, x, y, &unusedX, &unusedY, &top) ||
+        top == None)
+        return {};
+    const unsigned long client = clientIn(top, 3);
+    return factsOf(client ? client : top);
+}
+
+WindowFacts XConnection::focusedTopLevel() {
+    const Window root = DefaultRootWindow(display_);
+    ErrorTrap trap(display_);
+    Window focus = None;
+    int revert = 0;
+    XGetInputFocus(display_, &focus, &revert);
+    if (focus == None || focus == PointerRoot || focus == root)
+        return {};
+    for (Window w = focus;;) {
+        if (hasWmState(w))
+            return factsOf(w);
+        Window treeRoot = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, w, &treeRoot, &parent, &children, &count))
+            return factsOf(focus);
+        if (children)
+            XFree(children);
+        if (parent == None || parent == root)
+            return factsOf(w); // a top-level window without WM_STATE stands for itself
+        w = parent;
+    }
+}
+
+bool XConnection::inputHeld() {
+    static const char* const names[] = {"Shift_L",   "Shift_R",  "Control_L", "Control_R",
+                                        "Alt_L",     "Alt_R",    "Meta_L",    "Meta_R",
+                                        "Super_L",   "Super_R",  "Hyper_L",   "Hyper_R",
+                                        "ISO_Level3_Shift", "Mode_switch"};
+    const auto& syms = keymap();
+    if (modifierKeycodes_.empty()) {
+        for (const char* name : names) {
+            const KeySym wanted = XStringToKeysym(name);
+            for (int kc = minKeycode_; wanted != NoSymbol && kc <= maxKeycode_ && kc < 256; ++kc)
+                for (int level = 0; level < keysymsPerKeycode_; ++level)
+                    if (syms[(kc - minKeycode_) * keysymsPerKeycode_ + level] == wanted)
+                        modifierKeycodes_.push_back(static_cast<unsigned>(kc));
+        }
+    }
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    for (unsigned kc : modifierKeycodes_)
+        if (keys[kc / 8] & (1 << (kc % 8)))
+            return true;
+    Window root, child;
+    int rootX, rootY, winX, winY;
+    unsigned mask = 0;
+    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
+                  &winY, &mask);
+    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 } // namespace fernwerk::x11

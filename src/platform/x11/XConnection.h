@@ -19,6 +19,14 @@ struct KeyLookup {
     bool shifted = false; // found only above the key's unshifted level
 };
 
+// A top-level window: its id (0 for none), the class of its WM_CLASS, its title and its process.
+struct WindowFacts {
+    uint64_t window = 0;
+    std::string wmClass;
+    std::string title; // UTF-8
+    int64_t pid = 0;   // _NET_WM_PID, 0 when the window does not tell
+};
+
 struct KeyPressEvent {
     unsigned keycode;
     uint32_t modifiers; // Mod* bits; Caps Lock and Num Lock left out
@@ -62,13 +70,30 @@ public:
     // Asks the window manager to activate the window (as a pager would) and raises it.
     bool activate(uint64_t window);
 
+    // The application window on top at the point of the root window: the child of the root that
+    // the server finds there by its stacking order (a window manager's frame, say), and in it the
+    // client window that carries WM_STATE. A window without such a client (a menu, a tooltip)
+    // stands for itself.
+    WindowFacts topLevelAt(int32_t x, int32_t y);
+    // The application window that holds the keyboard focus: the focus window, or the nearest of
+    // its ancestors that carries WM_STATE.
+    WindowFacts focusedTopLevel();
+    // Whether Shift, Ctrl, Alt, AltGr, Super (or Meta, Hyper) or a mouse button is held.
+    bool inputHeld();
+
 private:
     const std::vector<unsigned long>& keymap();
     bool button1Down();
+    bool hasWmState(unsigned long window);
+    unsigned long clientIn(unsigned long window, int depth);
+    WindowFacts factsOf(unsigned long window);
+    unsigned long atom(const char* name, unsigned long& cache);
 
     _XDisplay* display_;
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_
     std::unordered_map<char32_t, KeyLookup> keysFound_; // answers for the keymap in keysyms_
+    std::vector<unsigned> modifierKeycodes_; // the keys inputHeld() looks at, for keysyms_
+    unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0;
     int keysymsPerKeycode_ = 0;
     int minKeycode_ = 0;
     int maxKeycode_ = 0;
