@@ -131,8 +131,9 @@ void TForm1::schritteAbspielen(int slot, const QString& nummer) {
                 return abbrechen(QStringLiteral("Fokus liegt auf dem Fernwerk-Fenster"));
             if (klickAnwendung && fokus.anwendung != klickAnwendung->anwendung)
                 return abbrechen(QStringLiteral("Fokus liegt auf ") +
-                                 (fokus.titel.isEmpty() ? fensterName(fokus)
-                                                        : u'„' + fokus.titel + u'“'));
+                                 (fokus.fenster == 0      ? QStringLiteral("keinem Fenster")
+                                  : fokus.titel.isEmpty() ? fensterName(fokus)
+                                                          : u'„' + fokus.titel + u'“'));
             LogZeile(cxMemo1, QStringLiteral("Nummer: ") + nummer + QStringLiteral(" eingefügt."),
                      Check_DebugNachrichten->isChecked());
             NummerTippen(nummer);

@@ -1,5 +1,6 @@
 #include "FensterFixture.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTest>
@@ -120,15 +121,42 @@ TEST_F(AnsichtFixture, EditorsOpenOnClickF2AndTypingButNotOnMoving) {
     EXPECT_EQ(ZelleText(s->tabelle->zeile(0), s->x), "75");
 }
 
-TEST_F(AnsichtFixture, CtrlDeleteDoesNothingWhileACellEditorIsOpen) {
-    const QModelIndex zelle = s->tabelle->index(0, 1);
-    s->ansicht->setCurrentIndex(zelle);
-    s->ansicht->edit(zelle);
+// A click opens the cell's editor with its text selected. Ctrl+Delete there does not erase the
+// text (the editor's own "delete word"): it closes the editor without taking what was typed and
+// asks for the row, as without an editor.
+TEST_F(AnsichtFixture, CtrlDeleteInAnOpenEditorClosesItAndAsksForItsRow) {
+    antwort = false;
+    klick(s->ansicht, 1, 0);
     ASSERT_TRUE(s->ansicht->editorOffen());
-    QKeyEvent strgEntf(QEvent::KeyPress, Qt::Key_Delete, Qt::ControlModifier);
-    QCoreApplication::sendEvent(s->ansicht, &strgEntf);
-    EXPECT_EQ(fragen, 0);
-    EXPECT_EQ(s->tabelle->anzahlZeilen(), 3);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->selectedText(), "Click");
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(fragen, 1);
+    EXPECT_FALSE(s->ansicht->editorOffen());
+    EXPECT_EQ(spalte(s->tabelle, 0), (QStringList{"Warten", "Click", "Paste"})) << "Cancel";
+
+    // Typed text in the editor is dropped, not committed when the question takes the focus.
+    klick(s->ansicht, 2, 1);
+    ASSERT_TRUE(s->ansicht->editorOffen());
+    taste(Qt::Key_4);
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(fragen, 2);
+    EXPECT_EQ(spalte(s->tabelle, 1), (QStringList{"<unset>", "<unset>", "<unset>"}));
+
+    antwort = true;
+    klick(s->ansicht, 1, 0);
+    ASSERT_TRUE(s->ansicht->editorOffen());
+    taste(Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(fragen, 3);
+    EXPECT_FALSE(s->ansicht->editorOffen());
+    EXPECT_EQ(spalte(s->tabelle, 0), (QStringList{"Warten", "Paste"})) << "OK deletes the row";
+
+    // Other keys still go to the editor.
+    klick(s->ansicht, 0, 1);
+    taste(Qt::Key_9);
+    taste(Qt::Key_Return);
+    EXPECT_EQ(ZelleText(s->tabelle->zeile(0), s->x), "9");
 }
 
 TEST_F(AnsichtFixture, OneSelectedRowAtATimeAndEditingByClick) {

@@ -1,6 +1,8 @@
 fernwerk_add_test(window_tests SOURCES
+    app/AbspielPruefungTest.cpp
     app/FensterFixture.h
     app/FensterTest.cpp
+    app/KlickAnwendungenTest.cpp
     app/PortAktivTest.cpp
     app/SchrittEditorTest.cpp
     app/SpeicherFixture.h

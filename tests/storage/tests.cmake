@@ -8,6 +8,7 @@ fernwerk_add_test(ini_tests SOURCES
 fernwerk_add_test(table_file_tests SOURCES
     storage/DateiBauer.h
     storage/GleicherInhaltTest.cpp
+    storage/KlickAnwendungenTest.cpp
     storage/TabellenDateiTest.cpp
     storage/TabellenFehlerTest.cpp
     storage/TabellenFormenTest.cpp

@@ -1,0 +1,232 @@
+// What the replay checks before it clicks and types: the application on top at a recorded point,
+// the keyboard focus before typing, keys and buttons the user holds, and a point that nobody
+// chose. Each stopped replay is followed by a call that is handled normally.
+#include "FensterFixture.h"
+
+#include <QCoreApplication>
+
+using namespace fernwerk;
+
+namespace {
+
+const FensterInfo WhatsApp{7, "WhatsApp", {}, "WhatsApp – Chats", 4711};
+const FensterInfo Firefox{9, "Firefox", {}, "Mozilla Firefox", 4712};
+
+struct PruefFixture : FensterFixture {
+    void SetUp() override {
+        FensterFixture::SetUp();
+        form->Check_Automatik->setzeStatus(true);
+        form->whatsapp[0].aktiv->setzeStatus(true);
+        desktop.unbedeckt = WhatsApp;
+        desktop.fokus = WhatsApp;
+    }
+    // One call; what it did on the desktop and the log's last line.
+    struct Ergebnis {
+        int klicks = 0;
+        int tasten = 0;
+        QString letzteZeile;
+    };
+    Ergebnis anruf(const QByteArray& nummer = "0301234") {
+        desktop.aufrufe.clear();
+        form->IdUDPServer1UDPRead("1#2#3#4#5#6#" + nummer);
+        return {static_cast<int>(desktop.aufrufe.filter("mouse_event(0x8002").size()),
+                static_cast<int>(desktop.aufrufe.filter(QRegularExpression(",1,0\\)$")).size()),
+                logZeilen().last()};
+    }
+    // The call after a stopped replay clicks and types as usual.
+    void danachNormal() {
+        const int klicks =
+            static_cast<int>(spalte(form->whatsapp[0].tabelle, 0).count(QStringLiteral("Click")));
+        const FensterInfo unbedeckt = desktop.unbedeckt, fokus = desktop.fokus;
+        const auto stapel = desktop.fensterStapel;
+        const auto gehalten = desktop.eingabeGehalten;
+        desktop.unbedeckt = desktop.fokus = WhatsApp;
+        desktop.fensterStapel.clear();
+        desktop.eingabeGehalten = nullptr;
+        const Ergebnis e = anruf("0305");
+        EXPECT_EQ(e.klicks, klicks) << "the next call";
+        EXPECT_EQ(e.tasten, 4) << "the next call";
+        EXPECT_FALSE(e.letzteZeile.contains("abgebrochen")) << e.letzteZeile.toStdString();
+        desktop.unbedeckt = unbedeckt;
+        desktop.fokus = fokus;
+        desktop.fensterStapel = stapel;
+        desktop.eingabeGehalten = gehalten;
+    }
+};
+
+} // namespace
+
+// A point with a stored application is clicked only while that application is on top there; a
+// point without one is clicked whatever lies there, as before.
+TEST_F(PruefFixture, AClickNeedsTheApplicationRecordedForItsPoint) {
+    schritte(1, {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    form->klickAnwendungen[{1, 812, 640}] = {"WhatsApp", {}};
+    struct Fall {
+        const char* was;
+        std::function<void()> desktop;
+        const char* zeile; // nullptr: clicked and typed
+    };
+    const Fall faelle[] = {
+        {"the recorded application on top", [] {}, nullptr},
+        {"another application over the point",
+         [&] {
+             desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
+         },
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“"},
+        {"nothing there", [&] { desktop.unbedeckt = {}; },
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt kein Fenster statt „WhatsApp“"},
+        {"a window without a name",
+         [&] {
+             desktop.unbedeckt = {5, {}, {}, {}, 0};
+         },
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt ein Fenster ohne Namen statt "
+         "„WhatsApp“"},
+        {"the window itself over the point", [&] { fensterAufDemDesktop(); },
+         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        form->move(500, 400);
+        desktop.fensterStapel.clear();
+        desktop.unbedeckt = WhatsApp;
+        f.desktop();
+        const Ergebnis e = anruf();
+        EXPECT_EQ(e.klicks, f.zeile ? 0 : 1);
+        EXPECT_EQ(e.tasten, f.zeile ? 0 : 7) << "nothing of the call after a stop";
+        if (f.zeile) {
+            EXPECT_EQ(e.letzteZeile, QString::fromUtf8(f.zeile));
+        }
+        danachNormal();
+    }
+
+    // On Windows the window class belongs to the application's name.
+    desktop.fensterStapel.clear();
+    form->klickAnwendungen[{1, 812, 640}] = {"WhatsApp.exe", "Chrome_WidgetWin_1"};
+    desktop.unbedeckt = desktop.fokus = {7, "WhatsApp.exe", "Chrome_WidgetWin_1", "WhatsApp", 3};
+    EXPECT_EQ(anruf().klicks, 1);
+    desktop.unbedeckt.klasse = "Chrome_RenderWidgetHostHWND";
+    EXPECT_EQ(anruf().klicks, 0);
+
+    // A point typed by hand, without a stored application, is clicked as before.
+    form->whatsapp[0].tabelle->leeren();
+    schritte(1, {{"Click", "300", "300"}});
+    desktop.unbedeckt = Firefox;
+    EXPECT_EQ(anruf().klicks, 1);
+}
+
+// Typing goes only where the click went: never into the window itself, never into another
+// application than the one this replay clicked into.
+TEST_F(PruefFixture, TypingNeedsTheFocusOnTheClickedApplication) {
+    const FensterInfo dialog{1234, "fernwerk", {}, "Confirm", QCoreApplication::applicationPid()};
+    struct Fall {
+        const char* was;
+        std::initializer_list<std::array<const char*, 3>> schritte;
+        FensterInfo fokus;
+        const char* zeile; // nullptr: typed
+    };
+    const Fall faelle[] = {
+        {"the header sort put Paste first, the window in front",
+         {{"Paste", nullptr, nullptr}, {"Click", "812", "640"}},
+         {form->winId(), "fernwerk", {}, "Fernwerk", 0},
+         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+        {"one of the program's dialogs in front",
+         {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
+         dialog,
+         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+        {"another application in front after the click",
+         {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}},
+         Firefox,
+         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“"},
+        {"nothing focused after the click",
+         {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
+         {},
+         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf keinem Fenster"},
+        {"no click before: any other application", {{"Paste", nullptr, nullptr}}, Firefox, nullptr},
+        {"the clicked application in front",
+         {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
+         WhatsApp,
+         nullptr},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        form->whatsapp[0].tabelle->leeren();
+        schritte(1, f.schritte);
+        desktop.fokus = f.fokus;
+        const uint32_t vorher = desktop.tick;
+        const Ergebnis e = anruf();
+        EXPECT_EQ(e.tasten, f.zeile ? 0 : 7);
+        if (f.zeile) {
+            EXPECT_EQ(e.letzteZeile, QString::fromUtf8(f.zeile));
+            EXPECT_LE(desktop.tick - vorher, 600u) << "a short wait for the focus at most";
+        }
+        danachNormal();
+    }
+
+    // The window manager hands the focus to the clicked application a moment after the click.
+    form->whatsapp[0].tabelle->leeren();
+    schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+    desktop.fokus = {form->winId(), "fernwerk", {}, "Fernwerk", 0};
+    desktop.beimPumpen([] {});
+    desktop.beimPumpen([&] { desktop.fokus = WhatsApp; });
+    const Ergebnis e = anruf();
+    EXPECT_EQ(e.klicks, 1);
+    EXPECT_EQ(e.tasten, 7);
+}
+
+// Held modifiers would combine with the typed digits (Ctrl+digit switches chats): the first click
+// and each typing wait until they are released, at most five seconds, processing events as a
+// wait does.
+TEST_F(PruefFixture, HeldKeysDelayTheFirstClickAndTypingAtMostFiveSeconds) {
+    schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+    desktop.tick = 1000;
+    desktop.eingabeGehalten = [&] { return desktop.tick < 1300; };
+    Ergebnis e = anruf();
+    EXPECT_EQ(e.klicks, 1);
+    EXPECT_EQ(e.tasten, 7);
+    EXPECT_GE(desktop.tick, 1300u);
+    EXPECT_GT(desktop.aufrufe.indexOf("ProcessMessages"), -1) << "events handled while waiting";
+    EXPECT_LT(desktop.aufrufe.indexOf("ProcessMessages"),
+              desktop.aufrufe.indexOf("mouse_event(0x8002,0,0,0,0)"));
+
+    for (const bool klickZuerst : {true, false}) {
+        SCOPED_TRACE(klickZuerst ? "held at the first click" : "held at typing");
+        form->whatsapp[0].tabelle->leeren();
+        if (klickZuerst)
+            schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+        else
+            schritte(1, {{"Paste", nullptr, nullptr}});
+        desktop.eingabeGehalten = [] { return true; };
+        const uint32_t vorher = desktop.tick;
+        e = anruf();
+        EXPECT_EQ(e.klicks, 0);
+        EXPECT_EQ(e.tasten, 0);
+        EXPECT_EQ(e.letzteZeile, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten");
+        EXPECT_GE(desktop.tick - vorher, 5000u);
+        EXPECT_LT(desktop.tick - vorher, 5100u);
+        danachNormal();
+    }
+}
+
+// An unset or empty coordinate is no point: the replay stops instead of clicking at 0.
+TEST_F(PruefFixture, AClickWithoutXOrYStopsTheReplay) {
+    const struct {
+        std::array<const char*, 3> zeile;
+        const char* grund;
+    } faelle[] = {
+        {{"Click", nullptr, "5"}, "X fehlt"},     {{"Click", "", "5"}, "X fehlt"},
+        {{"Click", "5", nullptr}, "Y fehlt"},     {{"Click", "5", ""}, "Y fehlt"},
+        {{"Click", nullptr, nullptr}, "X fehlt"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.grund);
+        form->whatsapp[0].tabelle->leeren();
+        schritte(1, {{"Paste", nullptr, nullptr}, f.zeile, {"Paste", nullptr, nullptr}});
+        const Ergebnis e = anruf();
+        EXPECT_EQ(e.klicks, 0);
+        EXPECT_EQ(e.tasten, 7) << "only the first Paste";
+        EXPECT_EQ(e.letzteZeile, QStringLiteral("Whatsapp 1: Schritt 2 abgebrochen, ") + f.grund);
+        form->whatsapp[0].tabelle->leeren();
+        schritte(1, {{"Click", "5", "5"}, {"Paste", nullptr, nullptr}});
+        danachNormal();
+    }
+}

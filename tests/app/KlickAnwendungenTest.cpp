@@ -1,0 +1,181 @@
+// The application remembered for each recorded click point: taken when a recording ends, kept in
+// its own file in the storage folder beside the tables, read back at the next start; a missing or
+// damaged file costs one log line and never keeps the program from starting or saving. A row
+// whose recording has no point yet never reaches the table file.
+#include "SpeicherFixture.h"
+
+#include "storage/KlickAnwendungen.h"
+#include "storage/TabellenDatei.h"
+
+#include <QPushButton>
+
+using namespace fernwerk;
+
+namespace {
+
+const FensterInfo WhatsApp{7, "WhatsApp", {}, "WhatsApp", 4711};
+
+struct KlickAnwendungenFixture : SpeicherFixture {
+    void SetUp() override {
+        SpeicherFixture::SetUp();
+        ASSERT_TRUE(zeigen());
+        ASSERT_TRUE(form->starten());
+        fensterAufDemDesktop();
+        desktop.unbedeckt = WhatsApp;
+    }
+    // A recording in slot n that follows the pointer through the points and stops by hotkey.
+    void aufnehmen(int n, std::vector<Punkt> punkte) {
+        for (const Punkt& p : punkte)
+            desktop.beimPumpen([this, p] { desktop.zeiger = p; });
+        desktop.beimPumpen([this] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+        desktop.zeiger = drauf();
+        form->Btn_TabelleWA1ClickClick(form->whatsapp[n - 1].click);
+    }
+    Punkt drauf() const {
+        const QRect f = form->frameGeometry();
+        return {f.center().x(), f.center().y()};
+    }
+    Punkt draussen(int dx = 0) const {
+        const QRect f = form->frameGeometry();
+        return {f.right() + 40 + dx, f.top() + 10};
+    }
+    bool speichern() {
+        bool CanClose = false;
+        form->benutzerAktion([&] { form->FormCloseQuery(CanClose); });
+        return CanClose;
+    }
+    // A column of a slot's table file as saved.
+    QStringList gespeichert(int n, int spaltenIndex) {
+        Tabelle t("t", {"Befehl", "X", "Y"}, {"Befehl", "X", "Y"});
+        LoadFromFile(t, ordner + QStringLiteral("TabelleWA%1.txt").arg(n));
+        return spalte(&t, spaltenIndex);
+    }
+    // A second window started on the same storage folder, as after a restart. It takes over the
+    // desktop's hotkey and deactivation handlers: only for the end of a test.
+    std::unique_ptr<TForm1> neuStarten() {
+        auto zweites = std::make_unique<TForm1>(desktop);
+        zweites->fehlerAnzeige = [this](const QString& t) { fehler << t; };
+        EXPECT_TRUE(zweites->starten());
+        return zweites;
+    }
+    static QStringList logOhneStempel(const TForm1& f) {
+        QStringList zeilen;
+        for (const QString& z : f.logText().split(u'\n', Qt::SkipEmptyParts))
+            zeilen << z.mid(z.indexOf(QStringLiteral(">: ")) + 3);
+        return zeilen;
+    }
+};
+
+} // namespace
+
+TEST_F(KlickAnwendungenFixture, ARecordedClickKeepsItsApplicationAcrossARestart) {
+    const Punkt a = draussen(), b = draussen(25);
+    aufnehmen(2, {a});
+    // Over the bare desktop there is no application to remember.
+    desktop.unbedeckt = {};
+    aufnehmen(3, {b});
+    desktop.unbedeckt = WhatsApp;
+    // Over the window itself no point is taken: the last one outside stays, with its application.
+    desktop.fensterStapel.push_back({{8, "Firefox", {}, "Firefox", 1}, b.x, b.y, 1, 1});
+    aufnehmen(4, {b, drauf()});
+    EXPECT_EQ(form->klickAnwendungen, (KlickAnwendungen{{{2, a.x, a.y}, {"WhatsApp", {}}},
+                                                        {{4, b.x, b.y}, {"Firefox", {}}}}));
+
+    // An entry whose point no slot clicks any more is not kept.
+    form->klickAnwendungen[{5, 1, 2}] = {"Alt", {}};
+    ASSERT_TRUE(speichern());
+    EXPECT_EQ(lesen("KlickAnwendungen.txt"),
+              QStringLiteral(
+                  "Fernwerk Klick-Anwendungen 1\n2\t%1\t%2\tWhatsApp\t\n4\t%3\t%4\tFirefox\t\n")
+                  .arg(a.x)
+                  .arg(a.y)
+                  .arg(b.x)
+                  .arg(b.y)
+                  .toUtf8());
+    const auto zweites = neuStarten();
+    EXPECT_EQ(zweites->klickAnwendungen, form->klickAnwendungen);
+    EXPECT_FALSE(zweites->logText().contains("KlickAnwendungen"))
+        << zweites->logText().toStdString();
+}
+
+// The file is written next to the tables and only when there is something in it; a file that
+// cannot be read or written costs one log line, and the program starts and saves as usual.
+TEST_F(KlickAnwendungenFixture, AMissingDamagedOrUnwritableFileCostsOneLogLine) {
+    ASSERT_TRUE(speichern());
+    EXPECT_EQ(lesen("KlickAnwendungen.txt"), "<missing>") << "nothing to keep, no file";
+    EXPECT_FALSE(neuStarten()->logText().contains("KlickAnwendungen"))
+        << "no recorded click, nothing missing";
+
+    schritte(1, {{"Click", "10", "20"}});
+    ASSERT_TRUE(speichern());
+    EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"),
+              QStringList{"KlickAnwendungen.txt fehlt; aufgenommene Klickpunkte werden ohne "
+                          "Prüfung der Anwendung geklickt"});
+
+    const struct {
+        QByteArray inhalt;
+        const char* grund;
+    } schaeden[] = {
+        {"Fernwerk Klick-Anwendungen 1\n1\t10\t20\tWhatsApp", "die Datei endet nicht mit einer "
+                                                              "vollständigen Zeile"},
+        {"\x89PNG\r\n\x1a\n", "die erste Zeile nennt das Format nicht"},
+        {"Fernwerk Klick-Anwendungen 1\n1\t10\t20\tWhatsApp\t\n7\t1\t2\tX\t\n", "Zeile 3 ist "
+                                                                                "beschädigt"},
+    };
+    for (const auto& s : schaeden) {
+        SCOPED_TRACE(s.grund);
+        schreiben("KlickAnwendungen.txt", s.inhalt);
+        const auto zweites = neuStarten();
+        EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"),
+                  QStringList{QStringLiteral("KlickAnwendungen.txt nicht lesbar (") +
+                              QString::fromUtf8(s.grund) +
+                              QStringLiteral("); aufgenommene Klickpunkte werden ohne Prüfung der "
+                                             "Anwendung geklickt")});
+        EXPECT_TRUE(zweites->klickAnwendungen.empty());
+        EXPECT_EQ(ZelleText(zweites->whatsapp[0].tabelle->zeile(0), zweites->whatsapp[0].x), "10")
+            << "the tables load";
+    }
+
+    // A folder where the file should be: the save still writes the tables and may close.
+    QFile::remove(ordner + "KlickAnwendungen.txt");
+    QDir(ordner).mkdir("KlickAnwendungen.txt");
+    form->klickAnwendungen[{1, 10, 20}] = {"WhatsApp", {}};
+    schritte(1, {{"Paste", nullptr, nullptr}});
+    ASSERT_TRUE(speichern());
+    EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    EXPECT_EQ(logZeilen().filter("KlickAnwendungen").size(), 1);
+    EXPECT_TRUE(logZeilen().last().startsWith("KlickAnwendungen.txt nicht gespeichert: "))
+        << logZeilen().last().toStdString();
+    EXPECT_EQ(gespeichert(1, 0), (QStringList{"Click", "Paste"}));
+}
+
+// A close request while a recording has no point yet saves the tables without its row; once the
+// pointer has been outside the window, the row is saved with that point.
+TEST_F(KlickAnwendungenFixture, ARecordingWithoutAPointIsNotSaved) {
+    schritte(1, {{"Paste", nullptr, nullptr}});
+    ASSERT_TRUE(speichern());
+    const QByteArray ohne = lesen("TabelleWA1.txt");
+    const Punkt p = draussen();
+    desktop.beimPumpen([&] {
+        EXPECT_TRUE(speichern());
+        EXPECT_EQ(lesen("TabelleWA1.txt"), ohne) << "the row without a point is not saved";
+        EXPECT_EQ(gespeichert(1, 0), QStringList{"Paste"});
+        EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 2) << "but it is on screen";
+        desktop.zeiger = p;
+    });
+    desktop.beimPumpen([&] {
+        EXPECT_TRUE(speichern());
+        EXPECT_EQ(gespeichert(1, 1), (QStringList{"<unset>", QString::number(p.x)}));
+        desktop.zeiger = drauf();
+    });
+    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.zeiger = drauf();
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[0].click);
+    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 1), (QStringList{"<unset>", QString::number(p.x)}));
+
+    // Stopped before it ever had a point: no row on screen, none on disk.
+    desktop.beimPumpen([&] { EXPECT_TRUE(speichern()); });
+    aufnehmen(2, {});
+    EXPECT_EQ(form->whatsapp[1].tabelle->anzahlZeilen(), 0);
+    EXPECT_TRUE(gespeichert(2, 0).isEmpty());
+}
