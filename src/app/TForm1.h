@@ -201,9 +201,10 @@ private:
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
-    bool hotkeyEingerichtet_ = false;      // HotkeyRegistrieren has run
-    bool hotkeyGehalten_ = false;          // registered for the running recording only
-    int aufnahmeTiefe_ = 0;                // nested click recordings running
+    bool hotkeyEingerichtet_ = false; // HotkeyRegistrieren has run
+    bool hotkeyGehalten_ = false;     // registered for the running recording only
+    int aufnahmeTiefe_ = 0;           // nested click recordings running
+    int abspielTiefe_ = 0;            // replays running (nested by calls during waits)
     // Rows of running recordings that have no point outside the window yet: not saved.
     std::vector<ZeilenHandle> zeilenOhnePunkt_;
     std::array<int, 6> aufnahmenImSlot_{}; // of those, per slot

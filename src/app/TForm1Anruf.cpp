@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QSpinBox>
 
 #include <optional>
@@ -63,6 +64,8 @@ QString fensterName(const FensterInfo& f) {
 void TForm1::schritteAbspielen(int slot, const QString& nummer) {
     const WhatsappSlot& s = whatsapp[slot - 1];
     const int anzahl = s.tabelle->anzahlZeilen();
+    ++abspielTiefe_;
+    const auto ende = qScopeGuard([this] { --abspielTiefe_; });
     bool geklickt = false;
     std::optional<KlickAnwendung> klickAnwendung; // where this replay's last click went
     for (int position = 0; position < anzahl; ++position) {

@@ -111,11 +111,15 @@ void TForm1::WMHotKey(uint32_t wParam) {
         AufnahmeLaeuft = false;
 }
 
+// A replay running inside the recording (a call arrived) has just clicked into another
+// application and is about to type there: the window comes to the front only once the
+// recording loop ends, after the call.
 void TForm1::DeactivateApp() {
     if (!AufnahmeLaeuft)
         return;
     AufnahmeLaeuft = false;
-    desktop_.SetForegroundWindow(winId());
+    if (abspielTiefe_ == 0)
+        desktop_.SetForegroundWindow(winId());
 }
 
 void TForm1::HotkeyRegistrieren() {

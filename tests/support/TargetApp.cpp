@@ -24,8 +24,14 @@ TargetApp::~TargetApp() {
     }
 }
 
-QString TargetApp::start(XTestClient& x) {
-    process_.start(QStringLiteral(FERNWERK_TARGET_PATH), {});
+QString TargetApp::start(XTestClient& x, const QString& klasse) {
+    // The target draws at its natural size also where the test scales its own windows, so that
+    // the positions it reports are the screen's.
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    process_.setProcessEnvironment(umgebung);
+    process_.start(QStringLiteral(FERNWERK_TARGET_PATH),
+                   klasse.isEmpty() ? QStringList() : QStringList{klasse});
     if (!process_.waitForStarted(StartTimeoutMs))
         return QStringLiteral("cannot start the target: ") + process_.errorString();
     const auto line =

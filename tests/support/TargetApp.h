@@ -16,8 +16,9 @@ public:
     ~TargetApp();
 
     // Starts the target and waits until its window is managed, active and its field has the
-    // keyboard focus. Empty on success, else what went wrong.
-    QString start(XTestClient& x);
+    // keyboard focus. Empty on success, else what went wrong. The window's WM_CLASS class is
+    // klasse, "fernwerk_target" when empty; its title klasse + " – Fenster".
+    QString start(XTestClient& x, const QString& klasse = {});
     unsigned long window() const { return window_; }
 
     // The next reported line, after those already taken, that meets the condition; lines before

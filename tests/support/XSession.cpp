@@ -160,11 +160,16 @@ XSession::~XSession() {
     stop();
 }
 
+// FERNWERK_TEST_SCREEN gives another size, e.g. for a window scaled to twice its size.
+static std::string screenSize() {
+    const char* size = std::getenv("FERNWERK_TEST_SCREEN");
+    return size && *size ? size : "1280x1024x24";
+}
+
 bool XSession::startXvfb(int number) {
     display_ = ":" + std::to_string(number);
-    xvfb_ =
-        spawn({"Xvfb", display_, "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset"},
-              {}, directory_ + "/xvfb.log");
+    xvfb_ = spawn({"Xvfb", display_, "-screen", "0", screenSize(), "-nolisten", "tcp", "-noreset"},
+                  {}, directory_ + "/xvfb.log");
     const auto deadline = Clock::now() + StartTimeout;
     while (Clock::now() < deadline) {
         if (exited(xvfb_)) {

@@ -163,6 +163,24 @@ void XTestClient::activate(unsigned long window) {
     XSync(display_, False);
 }
 
+void XTestClient::moveFrame(unsigned long window, int x, int y, int width, int height) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "_NET_MOVERESIZE_WINDOW", False);
+    e.xclient.format = 32;
+    // North-west gravity; x, y and the given dimensions are set; the request comes from a pager.
+    e.xclient.data.l[0] = NorthWestGravity | (1L << 8) | (1L << 9) | (width ? 1L << 10 : 0) |
+                          (height ? 1L << 11 : 0) | (2L << 12);
+    e.xclient.data.l[1] = x;
+    e.xclient.data.l[2] = y;
+    e.xclient.data.l[3] = width;
+    e.xclient.data.l[4] = height;
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
 XTestClient::Rect XTestClient::area(unsigned long window) {
     Window root, child;
     int x, y;

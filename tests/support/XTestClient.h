@@ -46,6 +46,9 @@ public:
     };
     // The window's inside in screen coordinates.
     Rect area(unsigned long window);
+    // Asks the window manager to put the window's frame with its outer top-left corner at the
+    // point, and to make it that size inside (0 keeps a dimension).
+    void moveFrame(unsigned long window, int x, int y, int width = 0, int height = 0);
 
     // Grabs the key with Alt (and with Num Lock) on the root window, as another program
     // holding that hotkey would; false when the grab fails.

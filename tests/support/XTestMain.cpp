@@ -6,9 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
@@ -21,6 +25,19 @@ int main(int argc, char** argv) {
     }
     setenv("DISPLAY", session->display().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
+    // FERNWERK_TEST_XFT_DPI sets the desktop's Xft.dpi resource, as a scaled desktop does.
+    if (const char* dpi = std::getenv("FERNWERK_TEST_XFT_DPI"); dpi && *dpi) {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) {
+            std::fprintf(stderr, "cannot open the X session's display\n");
+            return 1;
+        }
+        const std::string resources = std::string("Xft.dpi:\t") + dpi + "\n";
+        XChangeProperty(d, DefaultRootWindow(d), XA_RESOURCE_MANAGER, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(resources.data()),
+                        static_cast<int>(resources.size()));
+        XCloseDisplay(d);
+    }
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

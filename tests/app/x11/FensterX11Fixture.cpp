@@ -36,9 +36,12 @@ void FensterX11Fixture::TearDown() {
     form.reset();
 }
 
+// The X server counts device pixels; the window's own coordinates are scaled by its ratio.
 QPoint FensterX11Fixture::mitte(const QWidget* w) {
     const XTestClient::Rect f = x.area(form->winId());
-    return QPoint(f.x, f.y) + w->mapTo(form.get(), w->rect().center());
+    const QPointF innen =
+        QPointF(w->mapTo(form.get(), w->rect().center())) * form->devicePixelRatioF();
+    return QPoint(f.x, f.y) + innen.toPoint();
 }
 
 ::testing::AssertionResult FensterX11Fixture::istVorn() {

@@ -3,6 +3,8 @@
 // "press <x> <y>" and "release <x> <y>" (screen coordinates of the left button), "text <field>",
 // "key <combination>" for a key pressed in the field (e.g. "key Alt+1").
 // The line "clear" on stdin empties the field and is answered with "cleared".
+// fernwerk_target [CLASS]: the window's WM_CLASS class (and title) is CLASS, so that a test can
+// run two different applications; without it, fernwerk_target.
 #include <QApplication>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -73,8 +75,10 @@ private:
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    const QString klasse = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "fernwerk_target";
+    QCoreApplication::setApplicationName(klasse); // Qt's WM_CLASS class
     QWidget window;
-    window.setWindowTitle(QStringLiteral("fernwerk_target"));
+    window.setWindowTitle(klasse + QStringLiteral(" – Fenster"));
     auto* field = new QLineEdit(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(field);
