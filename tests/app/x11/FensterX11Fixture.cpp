@@ -1,5 +1,7 @@
 #include "FensterX11Fixture.h"
 
+#include "app/Tools.h"
+
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QTest>
@@ -38,10 +40,27 @@ void FensterX11Fixture::TearDown() {
 
 // The X server counts device pixels; the window's own coordinates are scaled by its ratio.
 QPoint FensterX11Fixture::mitte(const QWidget* w) {
+    return punkt(w, w->rect().center());
+}
+
+QPoint FensterX11Fixture::punkt(const QWidget* w, QPoint lokal) {
     const XTestClient::Rect f = x.area(form->winId());
-    const QPointF innen =
-        QPointF(w->mapTo(form.get(), w->rect().center())) * form->devicePixelRatioF();
+    const QPointF innen = QPointF(w->mapTo(form.get(), lokal)) * form->devicePixelRatioF();
     return QPoint(f.x, f.y) + innen.toPoint();
+}
+
+void FensterX11Fixture::setzen(const WhatsappSlot& s, std::initializer_list<QStringList> zeilen) {
+    s.tabelle->leeren();
+    for (const QStringList& z : zeilen) {
+        const ZeilenHandle neu = s.tabelle->anhaengen();
+        const Spalte spalten[] = {s.befehl, s.x, s.y};
+        for (int i = 0; i < z.size(); ++i)
+            ZelleSetzen(neu, spalten[i], z[i]);
+    }
+}
+
+QString FensterX11Fixture::letzteZeile() const {
+    return form->logText().split(u'\n').last().section(QStringLiteral(">: "), 1);
 }
 
 ::testing::AssertionResult FensterX11Fixture::istVorn() {

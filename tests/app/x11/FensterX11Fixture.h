@@ -34,6 +34,12 @@ struct FensterX11Fixture : ::testing::Test {
 
     // The widget's centre in screen coordinates, from where the X server has the window.
     QPoint mitte(const QWidget* w);
+    // A point of the widget, in its own coordinates, in screen coordinates.
+    QPoint punkt(const QWidget* w, QPoint lokal);
+    // Sets the slot's rows: Befehl, X, Y; missing cells stay unset.
+    static void setzen(const WhatsappSlot& s, std::initializer_list<QStringList> zeilen);
+    // The log's last line without its time stamp.
+    QString letzteZeile() const;
     // Brings the window to the front and waits until the window manager and Qt agree on it.
     ::testing::AssertionResult nachVorn();
     // Waits until the window is the active one.

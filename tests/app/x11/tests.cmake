@@ -6,4 +6,5 @@ fernwerk_add_test(window_x11_tests X11 SOURCES
     app/x11/AufnahmeX11Test.cpp
     app/x11/FensterX11Fixture.cpp
     app/x11/FensterX11Fixture.h
+    app/x11/PruefungX11Test.cpp
 )
