@@ -29,6 +29,7 @@ QString TargetApp::start(XTestClient& x, const QString& klasse) {
     // the positions it reports are the screen's.
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.remove(QStringLiteral("QT_SCALE_FACTOR"));
+    umgebung.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
     process_.setProcessEnvironment(umgebung);
     process_.start(QStringLiteral(FERNWERK_TARGET_PATH),
                    klasse.isEmpty() ? QStringList() : QStringList{klasse});

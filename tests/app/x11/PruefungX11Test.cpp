@@ -71,8 +71,8 @@ struct PruefungX11 : FensterX11Fixture {
         const auto getippt = [&] { return target.next("text 0301234").has_value(); };
         const bool ok = getipptVorDemKlick ? getippt() && klick() : klick() && getippt();
         if (!ok)
-            return ::testing::AssertionFailure()
-                   << letzteZeile().toStdString() << "\n" << target.reports().toStdString();
+            return ::testing::AssertionFailure() << letzteZeile().toStdString() << "\n"
+                                                 << target.reports().toStdString();
         return ::testing::AssertionSuccess();
     }
 };
@@ -146,7 +146,8 @@ TEST_F(PruefungX11, ASortThatPutsPasteFirstTypesNothingIntoTheWindow) {
     schritteInsZiel();
     const WhatsappSlot& s = form->whatsapp[0];
     QHeaderView* kopf = s.ansicht->horizontalHeader();
-    const QPoint befehl = punkt(kopf, QPoint(kopf->sectionViewportPosition(0) + 10, kopf->height() / 2));
+    const QPoint befehl =
+        punkt(kopf, QPoint(kopf->sectionViewportPosition(0) + 10, kopf->height() / 2));
     for (int i = 0; i < 2; ++i) {
         x.click(befehl.x(), befehl.y());
         QTest::qWait(QApplication::doubleClickInterval() + 50); // two clicks, no double click
@@ -248,7 +249,9 @@ TEST_F(PruefungX11, CtrlDeleteInAnOpenEditorAsksForTheRow) {
         });
         a.dann([&] { x.click(zelle.x(), zelle.y()); })
             .warteBis([&] { return s.ansicht->editorOffen(); }, "the editor to open")
-            .dann([&] { x.chord({"Control_L", "Delete"}); })
+            .dann([&] {
+                x.chord({"Control_L", "Delete"});
+            })
             .warteBis(
                 [&] {
                     box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -259,8 +262,8 @@ TEST_F(PruefungX11, CtrlDeleteInAnOpenEditorAsksForTheRow) {
                 frage = box->text();
                 QAbstractButton* knopf = box->button(ok ? QMessageBox::Ok : QMessageBox::Cancel);
                 const XTestClient::Rect r = x.area(box->winId());
-                const QPointF innen = QPointF(knopf->mapTo(box, knopf->rect().center())) *
-                                      box->devicePixelRatioF();
+                const QPointF innen =
+                    QPointF(knopf->mapTo(box, knopf->rect().center())) * box->devicePixelRatioF();
                 x.click(r.x + qRound(innen.x()), r.y + qRound(innen.y()));
             });
         ASSERT_TRUE(ablaufen(a, [&] { return !QApplication::activeModalWidget(); }));
@@ -272,4 +275,52 @@ TEST_F(PruefungX11, CtrlDeleteInAnOpenEditorAsksForTheRow) {
             EXPECT_EQ(zeile(s, 0), (QStringList{"Click", "10", "20"}));
         }
     }
+}
+
+// On a scaled desktop the pointer and the clicks count device pixels while the window lays
+// itself out in its own, larger pixels. Neither a recording nor a replay takes a point on the
+// window's own buttons for one outside it; points on the target work as anywhere. This test runs
+// also with the window scaled twice (Xft.dpi 192, or QT_SCALE_FACTOR=2).
+TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
+        qEnvironmentVariableIsSet("FERNWERK_TEST_XFT_DPI"))
+        ASSERT_EQ(form->devicePixelRatioF(), 2.0) << "the scaled run is scaled";
+    const WhatsappSlot& s1 = form->whatsapp[0];
+    const WhatsappSlot& s6 = form->whatsapp[5];
+    s1.tabelle->leeren();
+    const QPoint eigenerKnopf = mitte(s6.paste);
+    Ablauf a = neuerAblauf();
+    a.dann([&] { x.click(mitte(s1.click).x(), mitte(s1.click).y()); })
+        .warteBis([&] { return form->AufnahmeLaeuft; }, "the recording to start")
+        .dann([&] { x.movePointer(eigenerKnopf.x(), eigenerKnopf.y()); })
+        .warteBis([&] { return x.pointer() == std::make_pair(eigenerKnopf.x(), eigenerKnopf.y()); },
+                  "the pointer on the window's own button")
+        .warteBis([&] { return s6.paste->underMouse(); }, "the window to see the pointer there")
+        .dann([&] { x.movePointer(feld.x(), feld.y()); })
+        .warteBis([&] { return zeile(s1, 0) == clickZeile(feld); }, "the row to take the point")
+        .dann([&] { x.movePointer(eigenerKnopf.x(), eigenerKnopf.y()); })
+        .warteBis([&] { return s6.paste->underMouse(); }, "the pointer back on the button")
+        .dann([&] {
+            x.chord({"Alt_L", "1"});
+        });
+    ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 1; }));
+    EXPECT_EQ(s1.tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(zeile(s1, 0), clickZeile(feld)) << "the button's point was never taken";
+    EXPECT_EQ(form->klickAnwendungen,
+              (KlickAnwendungen{{{1, feld.x(), feld.y()}, {"fernwerk_target", {}}}}));
+
+    // Replayed: the window's own button is not pressed (slot 6 would gain a Paste row), the
+    // target's field is.
+    setzen(s1, {clickZeile(eigenerKnopf)});
+    ASSERT_TRUE(nachVorn());
+    form->IdUDPServer1UDPRead(Anruf);
+    EXPECT_EQ(letzteZeile(),
+              "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+    QTest::qWait(300);
+    EXPECT_EQ(s6.tabelle->anzahlZeilen(), 0);
+    EXPECT_EQ(x.pointer(), std::make_pair(eigenerKnopf.x(), eigenerKnopf.y()))
+        << "the pointer never moved";
+    schritteInsZiel();
+    EXPECT_TRUE(gehtInsZiel());
+    EXPECT_EQ(s6.tabelle->anzahlZeilen(), 0);
 }
