@@ -283,8 +283,9 @@ TEST_F(PruefungX11, CtrlDeleteInAnOpenEditorAsksForTheRow) {
 // also with the window scaled twice (Xft.dpi 192, or QT_SCALE_FACTOR=2).
 TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ||
-        qEnvironmentVariableIsSet("FERNWERK_TEST_XFT_DPI"))
+        qEnvironmentVariableIsSet("FERNWERK_TEST_XFT_DPI")) {
         ASSERT_EQ(form->devicePixelRatioF(), 2.0) << "the scaled run is scaled";
+    }
     const WhatsappSlot& s1 = form->whatsapp[0];
     const WhatsappSlot& s6 = form->whatsapp[5];
     s1.tabelle->leeren();
