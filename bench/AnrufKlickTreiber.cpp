@@ -15,6 +15,7 @@
 #include <arpa/inet.h>
 #include <cstdio>
 #include <sys/socket.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -24,7 +25,11 @@ using bench::ReceiverWindow;
 using Clock = std::chrono::steady_clock;
 
 constexpr int AnrufeProRunde = 15;
-constexpr auto Ruhe = std::chrono::milliseconds(50); // idle time between two calls
+// Idle time between two calls. It must outlast the anchor's xdotool: xdotool 3.20160805 sleeps
+// its click delay (100 ms) after the last click even without --repeat, then restores the pointer,
+// and its receiver takes the next datagram only once that has ended. With less idle time the
+// anchor's figure holds the rest of the previous call's sleep. --idle-ms=N sets another.
+auto Ruhe = std::chrono::milliseconds(300);
 
 class Sender {
 public:
@@ -73,6 +78,9 @@ bool bereit(Sender& sender, ReceiverWindow& ziel, int port) {
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (std::string(argv[i]).starts_with("--idle-ms="))
+            Ruhe = std::chrono::milliseconds(std::stoi(std::string(argv[i]).substr(10)));
     QCoreApplication app(argc, argv);
     bench::Results ergebnisse("call_click_driver", optionen.rounds);
     pid_t fernwerk = -1, anker = -1;

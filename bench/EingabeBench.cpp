@@ -1,6 +1,8 @@
 // Typing and clicking into another application on a private Xvfb + openbox display, each up to
 // the moment that application has read the last event: the program's NummerTippen (delays 0)
-// and Mausclick next to raw XTest requests and to xdotool doing the same.
+// and Mausclick next to raw XTest requests and to xdotool doing the same; and a call turned into
+// a click by the call handler with the replay's checks (held keys, the window under the point,
+// its recorded application) next to the same call without them.
 #include "app/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Process.h"
@@ -9,7 +11,10 @@
 #include "support/Rounds.h"
 #include "support/XSitzung.h"
 
+#include "app/Tools.h"
+
 #include <QApplication>
+#include <QPlainTextEdit>
 #include <QSpinBox>
 
 #include <benchmark/benchmark.h>
@@ -159,6 +164,48 @@ void Klick_xdotool(benchmark::State& state) {
     });
 }
 
+// The handler's whole call for a slot with one Click row at the point, whose application is
+// recorded: held keys, the window under the point and its application are checked first.
+void AnrufKlick_Geprueft(benchmark::State& state) {
+    TForm1& form = umgebung->form;
+    WhatsappSlot& s = form.whatsapp[0];
+    const int x = umgebung->empfaenger.centreX(), y = umgebung->empfaenger.centreY();
+    s.tabelle->leeren();
+    const ZeilenHandle zeile = s.tabelle->anhaengen();
+    ZelleSetzen(zeile, s.befehl, QStringLiteral("Click"));
+    ZelleSetzen(zeile, s.x, QString::number(x));
+    ZelleSetzen(zeile, s.y, QString::number(y));
+    form.klickAnwendungen = {{{1, x, y}, {QString::fromLatin1(ReceiverWindow::Klasse), {}}}};
+    form.Check_Automatik->setChecked(true);
+    s.aktiv->setChecked(true);
+    form.Btn_ClearClick();
+    klicken(state, [&](int, int) {
+        form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
+        return true;
+    });
+    if (!form.logText().contains(QStringLiteral("Aktives Whatsapp: 1")) ||
+        form.logText().contains(QStringLiteral("abgebrochen")))
+        state.SkipWithError("the replay stopped");
+    form.Btn_ClearClick();
+}
+
+// The same call as the handler made it before the checks: number, log, clipboard, rotation and
+// its line, then the click.
+void AnrufKlick_Ungeprueft(benchmark::State& state) {
+    TForm1& form = umgebung->form;
+    form.whatsapp[0].aktiv->setChecked(true);
+    klicken(state, [&](int x, int y) {
+        form.Check_Automatik->setChecked(false);
+        form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
+        form.Check_Automatik->setChecked(true);
+        if (form.FindeNachstesWA() != 1)
+            return false;
+        form.Mausclick(x, y);
+        return true;
+    });
+    form.Btn_ClearClick();
+}
+
 } // namespace
 
 BENCHMARK(Tippen_Fernwerk)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -168,6 +215,8 @@ BENCHMARK(Klick_Fernwerk)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Klick_XTest)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Klick_XTestLandend)->Unit(benchmark::kMicrosecond)->UseRealTime();
 BENCHMARK(Klick_xdotool)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(AnrufKlick_Geprueft)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(AnrufKlick_Ungeprueft)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 int main(int argc, char** argv) {
     const bench::Options optionen = bench::takeOptions(argc, argv);

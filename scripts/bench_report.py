@@ -118,6 +118,15 @@ ROWS = [
         command=B + "input_bench --benchmark_filter='Klick_(Fernwerk|xdotool)'",
     ),
     dict(
+        figure="Call to click in the handler with the replay's checks (held keys, window under "
+        "the point, its recorded application), until the other application has read the release",
+        ours="input_bench:AnrufKlick_Geprueft:p50",
+        anchor="input_bench:AnrufKlick_Ungeprueft:p50",
+        anchor_label="the same call without the checks: number, log, clipboard, rotation, Mausclick",
+        kind="ratio", goal=("<=", 1.3), unit="s",
+        command=B + "input_bench --benchmark_filter='AnrufKlick_'",
+    ),
+    dict(
         figure="Call to click: datagram sent until a separate Xlib client reads the ButtonPress "
         "(the fernwerk program, one Click row)",
         ours="call_click_driver:Anruf_Klick/Fernwerk",

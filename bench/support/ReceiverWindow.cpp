@@ -40,6 +40,10 @@ ReceiverWindow::ReceiverWindow(int x, int y, int width, int height)
         XCreateSimpleWindow(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(width),
                             static_cast<unsigned>(height), 0, BlackPixel(d, 0), WhitePixel(d, 0));
     XStoreName(d, window_, "bench receiver");
+    // An application's class, as the replay's check of the window under a click reads it.
+    char name[] = "bench_receiver", klasse[] = "BenchReceiver";
+    XClassHint hint{name, klasse};
+    XSetClassHint(d, window_, &hint);
     // Placed where asked: the window manager's placement policy would move it otherwise.
     XSizeHints hints{};
     hints.flags = USPosition | PPosition | USSize;

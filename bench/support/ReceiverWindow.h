@@ -27,6 +27,8 @@ public:
     ReceiverWindow& operator=(const ReceiverWindow&) = delete;
 
     unsigned long id() const { return window_; }
+    // The class of its WM_CLASS.
+    static constexpr const char* Klasse = "BenchReceiver";
     // The middle of the window's inside, in root coordinates.
     int centreX() const { return x_ + width_ / 2; }
     int centreY() const { return y_ + height_ / 2; }

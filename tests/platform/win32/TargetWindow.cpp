@@ -12,8 +12,6 @@ namespace fernwerk::win32 {
 
 namespace {
 
-constexpr wchar_t ClassName[] = L"FernwerkTestZiel";
-
 std::string hex(uintptr_t v) {
     char text[24];
     std::snprintf(text, sizeof text, "0x%02llx", static_cast<unsigned long long>(v));
@@ -76,7 +74,9 @@ struct TargetWindowAccess {
     }
 };
 
-TargetWindow::TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height) {
+TargetWindow::TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height,
+                           const std::u16string& className, const std::u16string& title) {
+    const auto* ClassName = reinterpret_cast<const wchar_t*>(className.c_str());
     const HINSTANCE instance = ::GetModuleHandleW(nullptr);
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -87,7 +87,7 @@ TargetWindow::TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height) 
     windowClass.lpszClassName = ClassName;
     ::RegisterClassExW(&windowClass); // already registered by an earlier window: fine
 
-    const HWND hwnd = ::CreateWindowExW(0, ClassName, L"Fernwerk test target", WS_OVERLAPPEDWINDOW,
+    const HWND hwnd = ::CreateWindowExW(0, ClassName, reinterpret_cast<const wchar_t*>(title.c_str()), WS_OVERLAPPEDWINDOW,
                                         x, y, width, height, nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         throw std::runtime_error("CreateWindowExW failed");

@@ -16,7 +16,10 @@ namespace fernwerk::win32 {
 class TargetWindow {
 public:
     // Shows the window at that screen position and brings it to the front with the keyboard focus.
-    TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height);
+    // Windows of another class name stand for another application's windows.
+    TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height,
+                 const std::u16string& className = u"FernwerkTestZiel",
+                 const std::u16string& title = u"Fernwerk test target");
     ~TargetWindow();
     TargetWindow(const TargetWindow&) = delete;
     TargetWindow& operator=(const TargetWindow&) = delete;

@@ -1,0 +1,101 @@
+// The window under a point by the stacking order, its class, executable and title, the
+// foreground window, and keys and buttons held by keybd_event and mouse_event.
+#include "TargetWindow.h"
+#include "platform/win32/WinApi.h"
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+using namespace fernwerk::win32;
+
+namespace {
+
+std::string u8(const std::u16string& text) {
+    return std::string(text.begin(), text.end());
+}
+
+} // namespace
+
+TEST(Win32Fenster, TheWindowUnderAPointFollowsTheStackingOrder) {
+    WinApi api;
+    TargetWindow a(100, 100, 320, 240, u"FernwerkZielA", u"Anwendung A");
+    TargetWindow b(260, 160, 320, 240, u"FernwerkZielB", u"Anwendung B");
+    const TargetWindow::Rect ra = a.clientArea(), rb = b.clientArea();
+    const Point beide{rb.x + 20, rb.y + 20};
+    const Point nurA{ra.x + 20, ra.y + ra.height / 2};
+    ASSERT_LT(beide.x, ra.x + ra.width);
+    ASSERT_LT(beide.y, ra.y + ra.height);
+
+    // A control inside A: its top-level window is A.
+    const HWND knopf = ::CreateWindowExW(0, L"BUTTON", L"Knopf", WS_CHILD | WS_VISIBLE, 5, 5, 60,
+                                         30, reinterpret_cast<HWND>(a.handle()), nullptr,
+                                         ::GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(knopf, nullptr);
+    pumpMessages();
+
+    for (const bool aVorn : {false, true}) {
+        SCOPED_TRACE(aVorn ? "A in front" : "B in front");
+        if (aVorn) {
+            ASSERT_TRUE(api.SetForegroundWindow(a.handle()));
+            ASSERT_TRUE(pumpUntil([&] { return a.inFront(); }));
+        }
+        const TargetWindow& oben = aVorn ? a : b;
+        const WindowFacts w = api.WindowFromPoint(beide);
+        EXPECT_EQ(w.window, oben.handle());
+        EXPECT_EQ(u8(w.className), aVorn ? "FernwerkZielA" : "FernwerkZielB");
+        EXPECT_EQ(u8(w.title), aVorn ? "Anwendung A" : "Anwendung B");
+        EXPECT_EQ(u8(w.exeName), "win32_desktop_tests.exe");
+        EXPECT_EQ(w.processId, ::GetCurrentProcessId());
+        EXPECT_EQ(api.WindowFromPoint(nurA).window, a.handle());
+        EXPECT_EQ(api.WindowFromPoint({ra.x + 10, ra.y + 10}).window, a.handle())
+            << "a control counts as its top-level window";
+        EXPECT_EQ(api.WindowFromPoint({ra.x + 20, ra.y - 5}).window, a.handle())
+            << "the title bar belongs to its window";
+
+        const WindowFacts fokus = api.GetForegroundWindow();
+        EXPECT_EQ(fokus.window, oben.handle());
+        EXPECT_EQ(u8(fokus.className), aVorn ? "FernwerkZielA" : "FernwerkZielB");
+    }
+}
+
+TEST(Win32Fenster, HeldModifiersAndButtonsAreSeen) {
+    WinApi api;
+    TargetWindow target(100, 80, 420, 300);
+    EXPECT_FALSE(api.inputHeld());
+    const struct {
+        uint8_t vk;
+        uint32_t flags;
+        const char* name;
+    } tasten[] = {
+        {VK_SHIFT, 0, "Shift"},        {VK_RSHIFT, 0, "right Shift"},
+        {VK_CONTROL, 0, "Ctrl"},       {VK_RCONTROL, KEYEVENTF_EXTENDEDKEY, "right Ctrl"},
+        {VK_MENU, 0, "Alt"},           {VK_RMENU, KEYEVENTF_EXTENDEDKEY, "AltGr"},
+        {VK_LWIN, KEYEVENTF_EXTENDEDKEY, "Windows"},
+    };
+    for (const auto& t : tasten) {
+        SCOPED_TRACE(t.name);
+        api.keybd_event(t.vk, 0, t.flags, 0);
+        pumpMessages();
+        EXPECT_TRUE(api.inputHeld());
+        api.keybd_event(t.vk, 0, t.flags | KEYEVENTF_KEYUP, 0);
+        pumpMessages();
+        EXPECT_FALSE(api.inputHeld());
+    }
+    api.keybd_event('A', 0, 0, 0);
+    pumpMessages();
+    EXPECT_FALSE(api.inputHeld()) << "a plain key combines with nothing";
+    api.keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
+
+    const TargetWindow::Rect r = target.clientArea();
+    api.SetCursorPos(r.x + 10, r.y + 10);
+    api.mouse_event(0x8002, 0, 0, 0, 0);
+    pumpMessages();
+    EXPECT_TRUE(api.inputHeld());
+    api.mouse_event(0x8004, 0, 0, 0, 0);
+    pumpMessages();
+    EXPECT_FALSE(api.inputHeld());
+}
