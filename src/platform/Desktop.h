@@ -25,6 +25,8 @@ struct FensterInfo {
     WindowHandle fenster = 0; // 0: no application's window (the bare desktop, nothing known)
     QString anwendung;
     QString klasse; // Windows: the window class; empty on X11, where WM_CLASS is the application
+    // The title; WindowFromPoint may leave it empty where the application has a name (X11 does,
+    // as each question to the server costs a round trip on every replayed click).
     QString titel;
     qint64 prozess = 0; // the owning process where the desktop tells it, else 0
 };

@@ -1,5 +1,6 @@
 #include "platform/x11/XConnection.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -47,6 +48,30 @@ private:
     }
     static inline Display* display_ = nullptr;
     static inline int code_ = 0;
+    static inline XErrorHandler previous_ = nullptr;
+};
+
+// The same trap for a sequence of round trips, without a round trip of its own: an error of any
+// request arrives before the reply of a later one, so the sequence's last reply has brought every
+// error in. Errors of requests sent before it are swallowed as well; none of them is looked at.
+class RoundTripTrap {
+public:
+    explicit RoundTripTrap(Display* d) {
+        display_ = d;
+        previous_ = XSetErrorHandler(&handler);
+    }
+    ~RoundTripTrap() {
+        XSetErrorHandler(previous_);
+        display_ = nullptr;
+    }
+    RoundTripTrap(const RoundTripTrap&) = delete;
+    RoundTripTrap& operator=(const RoundTripTrap&) = delete;
+
+private:
+    static int handler(Display* d, XErrorEvent* e) {
+        return d == display_ || !previous_ ? 0 : previous_(d, e);
+    }
+    static inline Display* display_ = nullptr;
     static inline XErrorHandler previous_ = nullptr;
 };
 
@@ -137,7 +162,7 @@ std::vector<KeyPressEvent> XConnection::takeKeyPresses() {
             XRefreshKeyboardMapping(&e.xmapping);
             keysyms_.clear();
             keysFound_.clear();
-            modifierKeycodes_.clear();
+            modifierBits_.reset();
         } else if (e.type == KeyPress) {
             const unsigned s = e.xkey.state;
             presses.push_back({e.xkey.keycode, ((s & Mod1Mask) ? ModAlt : 0) |
@@ -313,9 +338,8 @@ bool XConnection::hasWmState(unsigned long window) {
     int format = 0;
     unsigned long items = 0, after = 0;
     unsigned char* data = nullptr;
-    const int status =
-        XGetWindowProperty(display_, window, atom("WM_STATE", wmState_), 0, 0, False,
-                           AnyPropertyType, &type, &format, &items, &after, &data);
+    const int status = XGetWindowProperty(display_, window, atom("WM_STATE", wmState_), 0, 0, False,
+                                          AnyPropertyType, &type, &format, &items, &after, &data);
     if (data)
         XFree(data);
     return status == Success && type != None;
@@ -340,7 +364,7 @@ unsigned long XConnection::clientIn(unsigned long window, int depth) {
     return found;
 }
 
-WindowFacts XConnection::factsOf(unsigned long window) {
+WindowFacts XConnection::factsOf(unsigned long window, bool withTitle) {
     WindowFacts facts;
     facts.window = window;
     XClassHint hint{};
@@ -365,8 +389,10 @@ WindowFacts XConnection::factsOf(unsigned long window) {
     };
     int format = 0;
     unsigned long items = 0;
-    if (unsigned char* name = property(atom("_NET_WM_NAME", netWmName_),
-                                       atom("UTF8_STRING", utf8String_), 1024, format, items)) {
+    if (!withTitle) {
+    } else if (unsigned char* name =
+                   property(atom("_NET_WM_NAME", netWmName_), atom("UTF8_STRING", utf8String_),
+                            1024, format, items)) {
         if (format == 8)
             facts.title.assign(reinterpret_cast<const char*>(name), items);
         XFree(name);
@@ -392,22 +418,32 @@ WindowFacts XConnection::factsOf(unsigned long window) {
 }
 
 // Windows may vanish while they are looked at; the trap keeps that from ending the program, and
-// whatever was found before stays the answer.
+// whatever was found before stays the answer. A frame keeps its client for its life, the window
+// manager does not hand out a frame's id again, and a client's class and process are set before
+// it is mapped: what was found for a frame is kept, so that a replayed click or a pass of a
+// recording asks the server one question where the frame is known.
 WindowFacts XConnection::topLevelAt(int32_t x, int32_t y) {
     const Window root = DefaultRootWindow(display_);
-    ErrorTrap trap(display_);
+    RoundTripTrap trap(display_);
     Window top = None;
     int unusedX = 0, unusedY = 0;
-    if (!XTranslateCoordinates(display_, root, root, x, y, &unusedX, &unusedY, &top) ||
-        top == None)
+    if (!XTranslateCoordinates(display_, root, root, x, y, &unusedX, &unusedY, &top) || top == None)
         return {};
+    if (const auto known = frames_.find(top); known != frames_.end())
+        return known->second;
     const unsigned long client = clientIn(top, 3);
-    return factsOf(client ? client : top);
+    WindowFacts facts = factsOf(client ? client : top, false);
+    if (facts.wmClass.empty()) // named by its title where it has no class; not kept
+        return factsOf(facts.window, true);
+    if (frames_.size() > 256)
+        frames_.clear();
+    frames_.emplace(top, facts);
+    return facts;
 }
 
 WindowFacts XConnection::focusedTopLevel() {
     const Window root = DefaultRootWindow(display_);
-    ErrorTrap trap(display_);
+    RoundTripTrap trap(display_);
     Window focus = None;
     int revert = 0;
     XGetInputFocus(display_, &focus, &revert);
@@ -415,46 +451,49 @@ WindowFacts XConnection::focusedTopLevel() {
         return {};
     for (Window w = focus;;) {
         if (hasWmState(w))
-            return factsOf(w);
+            return factsOf(w, true);
         Window treeRoot = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, w, &treeRoot, &parent, &children, &count))
-            return factsOf(focus);
+            return factsOf(focus, true);
         if (children)
             XFree(children);
         if (parent == None || parent == root)
-            return factsOf(w); // a top-level window without WM_STATE stands for itself
+            return factsOf(w, true); // a top-level window without WM_STATE stands for itself
         w = parent;
     }
 }
 
+// One question: the pointer's state holds the modifier bits and the buttons. Which modifier bits
+// stand for the keys looked at is taken from the modifier mapping, so Caps Lock and Num Lock,
+// which stay on without being held, never count.
 bool XConnection::inputHeld() {
-    static const char* const names[] = {"Shift_L",   "Shift_R",  "Control_L", "Control_R",
-                                        "Alt_L",     "Alt_R",    "Meta_L",    "Meta_R",
-                                        "Super_L",   "Super_R",  "Hyper_L",   "Hyper_R",
-                                        "ISO_Level3_Shift", "Mode_switch"};
-    const auto& syms = keymap();
-    if (modifierKeycodes_.empty()) {
-        for (const char* name : names) {
-            const KeySym wanted = XStringToKeysym(name);
-            for (int kc = minKeycode_; wanted != NoSymbol && kc <= maxKeycode_ && kc < 256; ++kc)
-                for (int level = 0; level < keysymsPerKeycode_; ++level)
-                    if (syms[(kc - minKeycode_) * keysymsPerKeycode_ + level] == wanted)
-                        modifierKeycodes_.push_back(static_cast<unsigned>(kc));
+    static const char* const names[] = {
+        "Shift_L", "Shift_R", "Control_L",        "Control_R",  "Alt_L",
+        "Alt_R",   "Meta_L",  "Meta_R",           "Super_L",    "Super_R",
+        "Hyper_L", "Hyper_R", "ISO_Level3_Shift", "Mode_switch"};
+    if (!modifierBits_) {
+        unsigned bits = 0;
+        if (XModifierKeymap* map = XGetModifierMapping(display_)) {
+            for (int modifier = 0; modifier < 8; ++modifier)
+                for (int i = 0; i < map->max_keypermod; ++i) {
+                    const KeyCode kc = map->modifiermap[modifier * map->max_keypermod + i];
+                    for (const char* name : names)
+                        if (kc && XkbKeycodeToKeysym(display_, kc, 0, 0) == XStringToKeysym(name))
+                            bits |= 1u << modifier;
+                }
+            XFreeModifiermap(map);
         }
+        modifierBits_ = bits;
     }
-    char keys[32];
-    XQueryKeymap(display_, keys);
-    for (unsigned kc : modifierKeycodes_)
-        if (keys[kc / 8] & (1 << (kc % 8)))
-            return true;
     Window root, child;
     int rootX, rootY, winX, winY;
     unsigned mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
                   &winY, &mask);
-    return mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    return mask &
+           (*modifierBits_ | Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
 }
 
 } // namespace fernwerk::x11

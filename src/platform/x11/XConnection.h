@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -86,13 +87,14 @@ private:
     bool button1Down();
     bool hasWmState(unsigned long window);
     unsigned long clientIn(unsigned long window, int depth);
-    WindowFacts factsOf(unsigned long window);
+    WindowFacts factsOf(unsigned long window, bool withTitle);
     unsigned long atom(const char* name, unsigned long& cache);
 
     _XDisplay* display_;
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_
-    std::unordered_map<char32_t, KeyLookup> keysFound_; // answers for the keymap in keysyms_
-    std::vector<unsigned> modifierKeycodes_; // the keys inputHeld() looks at, for keysyms_
+    std::unordered_map<char32_t, KeyLookup> keysFound_;     // answers for the keymap in keysyms_
+    std::optional<unsigned> modifierBits_;                  // the state bits inputHeld() looks at
+    std::unordered_map<unsigned long, WindowFacts> frames_; // what topLevelAt found in a frame
     unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0;
     int keysymsPerKeycode_ = 0;
     int minKeycode_ = 0;

@@ -51,7 +51,7 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
         const FensterInfo inBeiden = desktop.WindowFromPoint(beide);
         EXPECT_EQ(inBeiden.fenster, aOben ? a.window() : b.window());
         EXPECT_EQ(inBeiden.anwendung, aOben ? "AnwendungA" : "AnwendungB");
-        EXPECT_EQ(inBeiden.titel, aOben ? "AnwendungA – Fenster" : "AnwendungB – Fenster");
+        EXPECT_EQ(inBeiden.titel, "") << "not asked for where the application has a name";
         EXPECT_EQ(inBeiden.klasse, "");
         EXPECT_GT(inBeiden.prozess, 0);
         EXPECT_NE(inBeiden.prozess, QCoreApplication::applicationPid());
@@ -62,6 +62,7 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
         const FensterInfo fokus = desktop.GetForegroundWindow();
         EXPECT_EQ(fokus.fenster, aOben ? a.window() : b.window());
         EXPECT_EQ(fokus.anwendung, aOben ? "AnwendungA" : "AnwendungB");
+        EXPECT_EQ(fokus.titel, aOben ? "AnwendungA – Fenster" : "AnwendungB – Fenster");
     }
     EXPECT_EQ(desktop.WindowFromPoint({1200, 1000}).fenster, 0u) << "the bare desktop";
 
