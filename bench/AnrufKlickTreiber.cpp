@@ -1,7 +1,8 @@
 // call_click_driver: from a call datagram sent to the running program until the click it
-// causes arrives at another application's window (a plain Xlib client), beside a small UDP
-// receiver that has xdotool do the same click. Both listen on loopback on a private Xvfb +
-// openbox display; calls come one at a time with idle time between them, as on a desk.
+// causes arrives at another application's window (a plain Xlib client, recorded as the click's
+// application, so that the replay checks it), beside a small UDP receiver that has xdotool do
+// the same click. Both listen on loopback on a private Xvfb + openbox display; calls come one at
+// a time with idle time between them, as on a desk.
 #include "support/Desk.h"
 #include "support/Process.h"
 #include "support/RawXTest.h"
@@ -10,6 +11,7 @@
 #include "support/XSession.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <arpa/inet.h>
@@ -96,6 +98,17 @@ int main(int argc, char** argv) {
                        QString::number(ziel.centreY())}};
         desk.top = 520;
         bench::writeDesk(daten.path(), desk);
+        // The click's application as a recording would have kept it: the replay checks it.
+        {
+            QFile anwendungen(daten.filePath(QStringLiteral("Fernwerke/KlickAnwendungen.txt")));
+            if (!anwendungen.open(QIODevice::WriteOnly))
+                throw std::runtime_error("cannot write KlickAnwendungen.txt");
+            anwendungen.write(QStringLiteral("Fernwerk Klick-Anwendungen 1\n1\t%1\t%2\t%3\t\n")
+                                  .arg(ziel.centreX())
+                                  .arg(ziel.centreY())
+                                  .arg(QString::fromLatin1(ReceiverWindow::Klasse))
+                                  .toUtf8());
+        }
         const int ankerPort = bench::freeUdpPort();
 
         fernwerk = bench::spawn(
