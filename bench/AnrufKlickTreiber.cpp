@@ -16,8 +16,8 @@
 
 #include <arpa/inet.h>
 #include <cstdio>
-#include <sys/socket.h>
 #include <string>
+#include <sys/socket.h>
 #include <thread>
 #include <unistd.h>
 

@@ -87,8 +87,9 @@ TargetWindow::TargetWindow(int32_t x, int32_t y, int32_t width, int32_t height,
     windowClass.lpszClassName = ClassName;
     ::RegisterClassExW(&windowClass); // already registered by an earlier window: fine
 
-    const HWND hwnd = ::CreateWindowExW(0, ClassName, reinterpret_cast<const wchar_t*>(title.c_str()), WS_OVERLAPPEDWINDOW,
-                                        x, y, width, height, nullptr, nullptr, instance, nullptr);
+    const HWND hwnd = ::CreateWindowExW(
+        0, ClassName, reinterpret_cast<const wchar_t*>(title.c_str()), WS_OVERLAPPEDWINDOW, x, y,
+        width, height, nullptr, nullptr, instance, nullptr);
     if (!hwnd)
         throw std::runtime_error("CreateWindowExW failed");
     handle_ = reinterpret_cast<uintptr_t>(hwnd);
