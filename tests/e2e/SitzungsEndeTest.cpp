@@ -150,7 +150,10 @@ TEST_F(Sitzung, ASignalDuringAReplayWaitSavesAndEndsWithoutWaitingForTheReplay) 
     EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0302222222"}}));
 }
 
-TEST_F(Sitzung, ASignalDuringAClickRecordingSavesTheRowAndEnds) {
+// The recording has no point yet: saved, its row would click at a point nobody chose, so the
+// save leaves it out; the rest is saved and the program ends.
+TEST_F(Sitzung, ASignalDuringAClickRecordingWithoutAPointSavesNoRowAndEnds) {
+    speicher.schreibeSchritte(1, {{"Paste", std::nullopt, std::nullopt}});
     starten();
     anruf("0303333333");
     klicke(ClickX); // the pointer stays on the button, where the row records no point
@@ -159,7 +162,8 @@ TEST_F(Sitzung, ASignalDuringAClickRecordingSavesTheRowAndEnds) {
     EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
         << fernwerk->fehlerAusgabe().toStdString();
     EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
-              (Zeilen{{"Click", std::nullopt, std::nullopt}}));
+              (Zeilen{{"Paste", std::nullopt, std::nullopt}}));
+    EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0303333333"}}));
 }
 
 // The save waits for a settings file that is a pipe nobody writes to; the second signal ends the
