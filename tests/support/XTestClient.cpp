@@ -181,6 +181,19 @@ void XTestClient::moveFrame(unsigned long window, int x, int y, int width, int h
     XSync(display_, False);
 }
 
+void XTestClient::requestClose(unsigned long window) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(display_, "_NET_CLOSE_WINDOW", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = CurrentTime;
+    e.xclient.data.l[1] = 2; // from a pager or the user
+    XSendEvent(display_, DefaultRootWindow(display_), False,
+               SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    XSync(display_, False);
+}
+
 XTestClient::Rect XTestClient::area(unsigned long window) {
     Window root, child;
     int x, y;

@@ -49,6 +49,8 @@ public:
     // Asks the window manager to put the window's frame with its outer top-left corner at the
     // point, and to make it that size inside (0 keeps a dimension).
     void moveFrame(unsigned long window, int x, int y, int width = 0, int height = 0);
+    // What the frame's close button does: asks the window manager to close the window.
+    void requestClose(unsigned long window);
 
     // Grabs the key with Alt (and with Num Lock) on the root window, as another program
     // holding that hotkey would; false when the grab fails.

@@ -1,15 +1,19 @@
 // The replay on a real desktop: it clicks only where the recorded application is on top, types
 // only where its click went, waits for keys the user holds, and a call after every stopped
-// replay is handled as usual. Ctrl+Delete in an open cell editor asks for the row.
+// replay is handled as usual. Ctrl+Delete in an open cell editor asks for the row; a recording
+// without a point is not saved.
 #include "FensterX11Fixture.h"
 
 #include "app/Tools.h"
+#include "storage/TabellenDatei.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -324,4 +328,36 @@ TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
     schritteInsZiel();
     EXPECT_TRUE(gehtInsZiel());
     EXPECT_EQ(s6.tabelle->anzahlZeilen(), 0);
+}
+
+// A close request arrives while a recording has not yet had a point outside the window: the
+// tables are saved without its row, and once the recording ends there is no row on screen either.
+TEST_F(PruefungX11, ACloseRequestDuringARecordingWithoutAPointSavesNoRow) {
+    QTemporaryDir daten;
+    const QByteArray vorher = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", daten.path().toLocal8Bit());
+    const auto zurueck = qScopeGuard([&] { qputenv("XDG_DATA_HOME", vorher); });
+    const QString datei = daten.filePath("Fernwerke/TabelleWA1.txt");
+    form->EinstellungenLaden(); // from then on a close request saves the tables
+    ASSERT_TRUE(nachVorn());
+    const WhatsappSlot& s = form->whatsapp[0];
+    setzen(s, {{"Paste"}});
+
+    Ablauf a = neuerAblauf();
+    a.dann([&] { x.click(mitte(s.click).x(), mitte(s.click).y()); })
+        .warteBis([&] { return form->AufnahmeLaeuft && s.tabelle->anzahlZeilen() == 2; },
+                  "the recording to start")
+        .dann([&] { x.requestClose(form->winId()); })
+        .warteBis([&] { return QFile::exists(datei); }, "the save of the close request")
+        .dann([&] {
+            x.chord({"Alt_L", "1"});
+        });
+    ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 1; }));
+
+    Tabelle gespeichert("t", {"Befehl", "X", "Y"}, {"Befehl", "X", "Y"});
+    LoadFromFile(gespeichert, datei);
+    ASSERT_EQ(gespeichert.anzahlZeilen(), 1);
+    EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(0)), "Paste");
+    EXPECT_EQ(befehle(s), QStringList{"Paste"});
+    EXPECT_FALSE(form->AufnahmeLaeuft);
 }
