@@ -114,7 +114,9 @@ void SignalBeenden::beenden(int code) {
     QCoreApplication::exit(code);
     QMetaObject::invokeMethod(
         this,
-        [code] {
+        [this, code] {
+            if (vorDemEnde)
+                vorDemEnde();
             std::fflush(nullptr);
             std::_Exit(code);
         },

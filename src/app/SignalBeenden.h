@@ -23,6 +23,10 @@ public:
     SignalBeenden(const SignalBeenden&) = delete;
     SignalBeenden& operator=(const SignalBeenden&) = delete;
 
+    // Runs right before the program ends without unwinding, after the save: what must not be
+    // left behind by a program that ends in the middle of a replay (a key held down).
+    std::function<void()> vorDemEnde;
+
     // The exit code after a successful save; a failed one ends with 1 and says why on stderr.
     static constexpr int Gesichert = 0;
     static constexpr int NichtGesichert = 1;

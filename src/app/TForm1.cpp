@@ -376,8 +376,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     bool CanClose = false;
     benutzerAktion([&] { FormCloseQuery(CanClose); });
-    if (CanClose)
+    if (CanClose) {
+        AnrufeBeenden();
         QCoreApplication::exit(0);
+    }
 }
 
 } // namespace fernwerk

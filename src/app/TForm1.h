@@ -82,6 +82,9 @@ public:
     void FormCreate();
     bool starten();
     void FormCloseQuery(bool& CanClose);
+    // For a close request that ends the program: the listener stops, and calls already received
+    // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
+    void AnrufeBeenden();
 
     // Clearing actions.
     void Btn_ClearClick();

@@ -22,3 +22,12 @@ void TForm1::Check_PortAktivPropertiesChange() {
 }
 
 } // namespace fernwerk
+
+namespace fernwerk {
+
+// The program ends once control is back in the main loop, which a running replay delays.
+void TForm1::AnrufeBeenden() {
+    IdUDPServer1->ausschalten();
+}
+
+} // namespace fernwerk

@@ -36,8 +36,10 @@ int main(int argc, char** argv) {
             return fernwerk::EinzigeKopie::LaeuftSchon;
         fernwerk::SignalBeenden signalBeenden([&form] {
             bool CanClose = false;
+            form.AnrufeBeenden(); // the program ends after this, saved or not
             form.FormCloseQuery(CanClose);
         });
+        signalBeenden.vorDemEnde = [&desktop] { desktop.ReleaseHeldKeys(); };
         form.starten();
         form.show();
         return QApplication::exec();

@@ -55,12 +55,12 @@ void UdpEmpfaenger::waechterStarten() {
 
 void UdpEmpfaenger::ausschalten() {
     ++generation_;
+    wartend_.clear();
     waechter_.reset(); // before the sockets close: it polls their descriptors
     for (Kanal& k : kanaele_) {
         if (!k.socket)
             continue;
-        // The handler runs inside the socket's own readyRead, so the socket may be on the stack:
-        // close it now (the port is free at once, unread datagrams go with it) and delete it once
+        // Close now (the port is free at once, unread datagrams go with it) and delete once
         // control is back in the event loop.
         k.socket->disconnect(this);
         k.socket->close();
@@ -111,48 +111,69 @@ void UdpEmpfaenger::anschliessen(size_t index, std::unique_ptr<QUdpSocket> socke
     connect(socket.get(), &QUdpSocket::readyRead, this,
             [this, index, generation] { lesen(index, generation); });
     socket->setParent(this);
-    kanaele_[index] = Kanal{socket.release(), false};
+    kanaele_[index] = Kanal{socket.release()};
 }
 
+// Takes every datagram the socket holds into the queue and leaves the handling to a call from
+// the event loop: the handler never runs inside a socket's signal. The loop reads until the
+// socket reports itself empty. That failing read also clears Qt's note that a datagram waits,
+// so a notification that the event loop delivers after the socket was read elsewhere (by the
+// watchdog) finds the socket's latch open and leaves none set behind.
 void UdpEmpfaenger::lesen(size_t index, quint64 generation) {
-    Kanal& k = kanaele_[index];
-    if (generation != generation_ || !k.socket || k.beschaeftigt)
+    QUdpSocket* socket = kanaele_[index].socket;
+    if (generation != generation_ || !socket)
         return;
-    setzeBeschaeftigt(index, true);
-    while (generation == generation_ && k.socket->hasPendingDatagrams()) {
-        const qint64 groesse = k.socket->pendingDatagramSize();
+    QByteArray puffer(MaxDatagrammGroesse + 1, Qt::Uninitialized);
+    for (;;) {
+        const qint64 gelesen = socket->readDatagram(puffer.data(), puffer.size());
+        if (gelesen < 0)
+            break;
         if (waechter_)
             waechter_->gelesen(index);
-        if (groesse < 0 || groesse > MaxDatagrammGroesse) {
-            k.socket->readDatagram(nullptr, 0); // discards it
-            continue;
-        }
-        QByteArray daten(groesse, Qt::Uninitialized);
-        const qint64 gelesen = k.socket->readDatagram(daten.data(), groesse);
-        if (gelesen < 0)
-            continue;
-        daten.truncate(gelesen);
-        zustellen(daten);
+        if (gelesen > MaxDatagrammGroesse)
+            continue; // longer than the listener takes: dropped
+        if (wartend_.size() < MaxWartende)
+            wartend_.push_back(puffer.left(gelesen));
     }
-    if (generation == generation_)
-        setzeBeschaeftigt(index, false);
-}
-
-void UdpEmpfaenger::setzeBeschaeftigt(size_t index, bool ja) {
-    kanaele_[index].beschaeftigt = ja;
-    if (waechter_)
-        waechter_->beschaeftigt(index, ja);
+    abarbeitenAnstossen();
 }
 
 // On the window's thread, when the watchdog found datagrams waiting that nothing read.
 void UdpEmpfaenger::anstossen(size_t index, quint64 generation) {
     const Kanal& k = kanaele_[index];
-    if (generation != generation_ || !k.socket || k.beschaeftigt ||
-        !k.socket->hasPendingDatagrams())
+    if (generation != generation_ || !k.socket || !k.socket->hasPendingDatagrams())
         return;
     if (beiStockung)
         beiStockung();
     lesen(index, generation);
+}
+
+void UdpEmpfaenger::abarbeitenAnstossen() {
+    if (abarbeitenAngestossen_ || wartend_.empty())
+        return;
+    abarbeitenAngestossen_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            abarbeitenAngestossen_ = false;
+            abarbeiten();
+        },
+        Qt::QueuedConnection);
+}
+
+// One call at a time. Inside a running handler (a replay's wait pumps events) this returns at
+// once: the datagrams stay queued, and the loop of the running call takes them in their order
+// after its handler has returned.
+void UdpEmpfaenger::abarbeiten() {
+    if (zustellend_)
+        return;
+    zustellend_ = true;
+    while (!wartend_.empty()) {
+        const QByteArray daten = std::move(wartend_.front());
+        wartend_.pop_front();
+        zustellen(daten);
+    }
+    zustellend_ = false;
 }
 
 void UdpEmpfaenger::zustellen(const QByteArray& daten) {

@@ -160,6 +160,7 @@ TEST_F(FensterFixture, StatusColoursFollowEveryChangeOfState) {
                                   form->Check_PortAktiv};
     for (auto& s : form->whatsapp)
         status.push_back(s.aktiv);
+    form->cxSpinEdit1->setValue(0); // "Port Aktiv" switches the listener on: a port of the system's
     for (CheckBox* box : status) {
         EXPECT_EQ(box->statusFarbe(), QColor(255, 0, 0)) << box->objectName().toStdString();
         box->setzeStatus(true);

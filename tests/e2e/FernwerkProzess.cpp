@@ -15,8 +15,14 @@ FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
     prozess_.setStandardOutputFile(QProcess::nullDevice());
 }
 
+// Ended as a session ends it, so that the program lets go of what it holds on the display: a
+// key it is holding at that moment would otherwise stay down in the X server and repeat into
+// the next test's windows.
 FernwerkProzess::~FernwerkProzess() {
-    if (laeuft()) {
+    if (!laeuft())
+        return;
+    signal(SIGTERM);
+    if (!prozess_.waitForFinished(WarteMs)) {
         prozess_.kill();
         prozess_.waitForFinished(WarteMs);
     }

@@ -1,6 +1,6 @@
 // Runs the real fernwerk executable for one test on the test's X display, with its storage under
 // a folder of the test's own, and finds its windows through the X server. A program still
-// running when the object goes is killed.
+// running when the object goes is ended by SIGTERM, and killed if it does not end.
 #pragma once
 
 #include <QProcess>
