@@ -48,6 +48,10 @@ Aufruf bedienfehler(const QString& meldung) {
 
 } // namespace
 
+QString ProgrammVersion() {
+    return QStringLiteral(FERNWERK_VERSION);
+}
+
 Aufruf AufrufAuswerten(const QStringList& argumente) {
     if (argumente.isEmpty()) // started without even a program name: nothing asked for
         return Aufruf{};

@@ -1,6 +1,7 @@
 #include "app/EinzigeKopie.h"
 
 #include "app/TForm1.h"
+#include "intake/UdpEmpfaenger.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -67,14 +68,30 @@ bool EinzigeKopie::belegen() {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
-            s->disconnectFromServer();
-            s->deleteLater();
+            connect(s, &QLocalSocket::readyRead, this, [this, s] { anfrageBeantworten(s); });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            anfrageBeantworten(s);
         }
-        fensterZeigen();
     });
     if (!server_->listen(name))
         std::fprintf(stderr, "fernwerk: %s\n", qPrintable(server_->errorString()));
     return true;
+}
+
+void EinzigeKopie::anfrageBeantworten(QLocalSocket* s) {
+    while (s->canReadLine()) {
+        const QByteArray anfrage = s->readLine().trimmed();
+        if (anfrage == PortAnfrage) {
+            const UdpEmpfaenger* empfaenger = form_.IdUDPServer1;
+            s->write(empfaenger && empfaenger->aktiv()
+                         ? "port " + QByteArray::number(empfaenger->portIPv4()) + "\n"
+                         : QByteArray("port aus\n"));
+            s->flush();
+        } else {
+            fensterZeigen();
+        }
+        s->disconnectFromServer();
+    }
 }
 
 // Brought to the front the way a pager does it: a request from the program itself would be

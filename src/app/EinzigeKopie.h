@@ -3,12 +3,14 @@
 // window to the front and ends without touching any file.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace fernwerk {
@@ -34,8 +36,13 @@ public:
 
     // The name the running copy listens under for a folder.
     static QString serverName(const QString& ordner);
+    // Requests a client may send, one line each. Any other line (a second start sends "zeigen")
+    // brings the window to the front. "port" is answered with "port " and the port the listener
+    // has bound over IPv4, or "port aus" while it is off, on one line; the window stays as it is.
+    static inline const QByteArray PortAnfrage = QByteArrayLiteral("port");
 
 private:
+    void anfrageBeantworten(QLocalSocket* s);
     void fensterZeigen();
     void laeuftSchonMelden(const QString& ordner);
 

@@ -142,7 +142,11 @@ bool Win32Desktop::SetForegroundWindow(WindowHandle window) {
 }
 
 QString Win32Desktop::ApplicationDataFolder() {
-    const QString folder = QString::fromStdU16String(api_.CommonAppDataFolder());
+    return commonAppDataFolder();
+}
+
+QString Win32Desktop::commonAppDataFolder() {
+    const QString folder = QString::fromStdU16String(win32::WinApi().CommonAppDataFolder());
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
 }
 

@@ -42,6 +42,8 @@ public:
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;
     QString ApplicationDataFolder() override;
+    // The same folder without a backend, for the command-line tools.
+    static QString commonAppDataFolder();
     void SetClipboardText(const QString& text) override;
 
 private:
