@@ -3,6 +3,7 @@
 #include "intake/UdpEmpfaenger.h"
 #include "support/SignalStapel.h"
 
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QUdpSocket>
@@ -177,6 +178,26 @@ TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
             << "11 is typed complete before 22 begins";
         EXPECT_EQ(desktop.zwischenablage, "22");
     }
+}
+
+// Outside a replay the window still hears calls while it pumps events by itself: a call that
+// arrives during a click recording is handled there, while the recording goes on.
+TEST_F(PortFixture, ACallDuringAClickRecordingIsHandledThere) {
+    form->cxSpinEdit1->setValue(0);
+    klicken();
+    const quint16 port = form->IdUDPServer1->portIPv4();
+    desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
+    QUdpSocket sender;
+    desktop.beimPumpen([&] {
+        sender.writeDatagram("1#2#3#4#5#6#0301", QHostAddress::LocalHost, port);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logZeilen().contains("Rufnummer: 0301"); }, 2000));
+        EXPECT_TRUE(form->AufnahmeLaeuft);
+    });
+    desktop.beimPumpen([&] { desktop.deaktivieren(); });
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[0].click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(desktop.zwischenablage, "0301");
 }
 
 // A close request that ends the program: calls waiting behind the running replay are not
