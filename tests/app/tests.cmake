@@ -2,6 +2,7 @@ fernwerk_add_test(window_tests SOURCES
     app/FensterFixture.h
     app/FensterTest.cpp
     app/PortAktivTest.cpp
+    app/PortFehlerTest.cpp
     app/SchrittEditorTest.cpp
     app/SpeicherFixture.h
     app/SchriftTest.cpp
