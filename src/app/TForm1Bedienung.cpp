@@ -43,10 +43,15 @@ void TForm1::bedienungEinrichten() {
     beschreiben(EditSpinKey2KeyDelay, QStringLiteral("Key > Key"),
                 QStringLiteral("Millisekunden nach jeder Taste bis zur nächsten"));
 
-    std::vector<QWidget*> reihe = {
-        cxSpinEdit1,          Check_PortAktiv,           Check_Automatik,
-        EditText_RufnummernPrafix, Check_VorneAnstellen, EditSpin_WarteZeit1,
-        Check_DebugNachrichten, EditSpinKeyDownKeyUpDelay, EditSpinKey2KeyDelay};
+    std::vector<QWidget*> reihe = {cxSpinEdit1,
+                                   Check_PortAktiv,
+                                   Check_Automatik,
+                                   EditText_RufnummernPrafix,
+                                   Check_VorneAnstellen,
+                                   EditSpin_WarteZeit1,
+                                   Check_DebugNachrichten,
+                                   EditSpinKeyDownKeyUpDelay,
+                                   EditSpinKey2KeyDelay};
 
     for (int n = 1; n <= 6; ++n) {
         const WhatsappSlot& s = whatsapp[n - 1];
@@ -64,9 +69,9 @@ void TForm1::bedienungEinrichten() {
                     QStringLiteral("Schritt anhängen, der 500 Millisekunden wartet"));
         beschreiben(s.loeschen, QStringLiteral("Löschen ") + slot,
                     QStringLiteral("Den markierten Schritt löschen"));
-        beschreiben(s.aktiv, QStringLiteral("Aktiv ") + slot,
-                    QStringLiteral("%1 im Wechsel mit den anderen aktiven für Anrufe benutzen")
-                        .arg(slot));
+        beschreiben(
+            s.aktiv, QStringLiteral("Aktiv ") + slot,
+            QStringLiteral("%1 im Wechsel mit den anderen aktiven für Anrufe benutzen").arg(slot));
         reihe.insert(reihe.end(), {s.ansicht, s.click, s.paste, s.warten, s.loeschen, s.aktiv});
     }
 

@@ -16,7 +16,8 @@ using namespace fernwerk;
 
 namespace {
 
-const QString Belegt = QStringLiteral("Could not bind socket. Address and port are already in use.");
+const QString Belegt =
+    QStringLiteral("Could not bind socket. Address and port are already in use.");
 const QString KeinRecht = QStringLiteral(
     "Port 100 kann nicht geöffnet werden: keine Berechtigung. Ports unter 1024 darf nur root "
     "öffnen; bitte einen Port über 1023 wählen.");
@@ -99,9 +100,10 @@ TEST_P(PortFehler, TickingByHandNamesTheCauseAndLeavesTheBoxTickedAndRed) {
 // are restored, the box is left unticked and red, the log says why and, once the window is
 // up, one box says the same.
 TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable) {
-    schreiben("Einstellungen.ini",
-              "[Checkboxen]\nCheck_PortAktiv=1\nCheck_VorneAnstellen=1\n[Editfelder]\ncxSpinEdit1=" +
-                  QByteArray::number(hindernis->port()) + "\n");
+    schreiben(
+        "Einstellungen.ini",
+        "[Checkboxen]\nCheck_PortAktiv=1\nCheck_VorneAnstellen=1\n[Editfelder]\ncxSpinEdit1=" +
+            QByteArray::number(hindernis->port()) + "\n");
     tabelle("TabelleWA1.txt", {"Click", "Paste"});
     tabelle("TabelleWA6.txt", {"Warten"});
 
