@@ -33,7 +33,8 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernwerk"));
     QApplication::setQuitOnLastWindowClosed(false);
-    // Lets desktops match the window to its menu entry (WM_CLASS, _GTK_APPLICATION_ID).
+    // The menu entry's name, for the platforms that pass it on (Wayland's app id). On X11
+    // desktops match WM_CLASS, whose class is the application name, to StartupWMClass.
     QGuiApplication::setDesktopFileName(fernwerk::DesktopEintrag);
     QApplication::setWindowIcon(fernwerk::ProgrammSymbol());
     try {

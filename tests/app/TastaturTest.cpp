@@ -21,10 +21,14 @@ struct Tastatur : FensterFixture {
     // slots, the block list, the log.
     std::vector<QWidget*> reihe() const {
         TForm1& f = *form;
-        std::vector<QWidget*> r = {f.cxSpinEdit1,          f.Check_PortAktiv,
-                                   f.Check_Automatik,      f.EditText_RufnummernPrafix,
-                                   f.Check_VorneAnstellen, f.EditSpin_WarteZeit1,
-                                   f.Check_DebugNachrichten, f.EditSpinKeyDownKeyUpDelay,
+        std::vector<QWidget*> r = {f.cxSpinEdit1,
+                                   f.Check_PortAktiv,
+                                   f.Check_Automatik,
+                                   f.EditText_RufnummernPrafix,
+                                   f.Check_VorneAnstellen,
+                                   f.EditSpin_WarteZeit1,
+                                   f.Check_DebugNachrichten,
+                                   f.EditSpinKeyDownKeyUpDelay,
                                    f.EditSpinKey2KeyDelay};
         for (const WhatsappSlot& s : f.whatsapp)
             r.insert(r.end(), {s.ansicht, s.click, s.paste, s.warten, s.loeschen, s.aktiv});
@@ -103,13 +107,12 @@ TEST_F(Tastatur, CtrlTabAlwaysLeavesAStepTableAndTabMovesBetweenCellsOnlyInAnEdi
         Qt::KeyboardModifiers mod;
         QWidget* ziel;
     };
-    const Fall faelle[] = {{Qt::Key_Tab, Qt::ControlModifier, s.click},
-                           {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
-                            form->whatsapp[0].aktiv},
-                           {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier,
-                            form->whatsapp[0].aktiv},
-                           {Qt::Key_Tab, Qt::NoModifier, s.click},
-                           {Qt::Key_Backtab, Qt::ShiftModifier, form->whatsapp[0].aktiv}};
+    const Fall faelle[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, s.click},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, form->whatsapp[0].aktiv},
+        {Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, form->whatsapp[0].aktiv},
+        {Qt::Key_Tab, Qt::NoModifier, s.click},
+        {Qt::Key_Backtab, Qt::ShiftModifier, form->whatsapp[0].aktiv}};
     for (const Fall& f : faelle) {
         s.ansicht->setFocus(Qt::TabFocusReason);
         s.ansicht->setCurrentIndex(s.tabelle->index(1, 0));

@@ -46,9 +46,9 @@ TEST(Wayland, TheSessionIsRecognisedByItsTypeOrItsDisplay) {
         const char* display;
         bool wayland;
     };
-    const Fall faelle[] = {{"wayland", "", true},        {"Wayland", "", true},
-                           {"", "wayland-0", true},      {"x11", "wayland-1", true},
-                           {"x11", "", false},           {"tty", "", false},
+    const Fall faelle[] = {{"wayland", "", true},   {"Wayland", "", true},
+                           {"", "wayland-0", true}, {"x11", "wayland-1", true},
+                           {"x11", "", false},      {"tty", "", false},
                            {"", "", false}};
     for (const Fall& f : faelle)
         EXPECT_EQ(WaylandSitzung(f.typ, f.display), f.wayland) << f.typ << "/" << f.display;
@@ -60,12 +60,10 @@ TEST(Wayland, OnAWaylandSessionTheProgramRunsOnXcbUnlessAnotherPlatformIsNamed) 
         std::optional<QByteArray> vorher;
         std::optional<QByteArray> danach;
     };
-    const Fall faelle[] = {{"wayland", std::nullopt, "xcb"},
-                           {"wayland", "wayland", "xcb"},
-                           {"wayland", "wayland-egl", "xcb"},
-                           {"wayland", "offscreen", "offscreen"},
-                           {"x11", std::nullopt, std::nullopt},
-                           {"x11", "wayland", "wayland"}};
+    const Fall faelle[] = {
+        {"wayland", std::nullopt, "xcb"},    {"wayland", "wayland", "xcb"},
+        {"wayland", "wayland-egl", "xcb"},   {"wayland", "offscreen", "offscreen"},
+        {"x11", std::nullopt, std::nullopt}, {"x11", "wayland", "wayland"}};
     for (const Fall& f : faelle) {
         Umgebung u;
         u.setze("XDG_SESSION_TYPE", QByteArray(f.sitzung));
