@@ -123,6 +123,12 @@ public:
     // Shows an error: a message box with the error icon, OK and the program's title.
     // Replaceable so that tests can record instead.
     std::function<void(const QString& text)> fehlerAnzeige;
+    // Shows a warning the same way, with the warning icon.
+    std::function<void(const QString& text)> hinweisAnzeige;
+
+    // On a Wayland session: the log line that says where clicks and typing arrive, and the
+    // same in a box once the window is shown.
+    void waylandHinweisGeben();
 
     Desktop& desktop() { return desktop_; }
     const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
@@ -181,12 +187,17 @@ private:
     void stopHotkeyHalten(bool halten);
     void startAbbruchZeigen();
     void statusFarbeSetzen(CheckBox* box);
+    // Runs the call once the event loop runs, that is after the program entry has shown the
+    // window.
+    void nachDemZeigen(std::function<void()> aufruf);
+    void bedienungEinrichten();
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);
     void merkeSpalte(const QString& name, Tabelle* tabelle);
 
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
+    bool startLaeuft_ = false;             // FormCreate is running
     bool hotkeyEingerichtet_ = false;      // HotkeyRegistrieren has run
     bool hotkeyGehalten_ = false;          // registered for the running recording only
     int aufnahmeTiefe_ = 0;                // nested click recordings running

@@ -1,8 +1,10 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
+#include "app/ProgrammSymbol.h"
 #include "app/SignalBeenden.h"
 #include "app/TForm1.h"
+#include "app/WaylandSitzung.h"
 
 #include <QApplication>
 
@@ -19,6 +21,9 @@ using PlatformDesktop = fernwerk::Win32Desktop;
 int main(int argc, char** argv) {
     if (const auto exitCode = fernwerk::AufrufoptionenAuswerten(argc, argv))
         return *exitCode;
+    // Synthesised input reaches X11 windows only: on a Wayland session run on XWayland.
+    const bool wayland = fernwerk::WaylandSitzung();
+    fernwerk::AufXWaylandStarten();
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {
@@ -28,6 +33,10 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernwerk"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu entry's name, for the platforms that pass it on (Wayland's app id). On X11
+    // desktops match WM_CLASS, whose class is the application name, to StartupWMClass.
+    QGuiApplication::setDesktopFileName(fernwerk::DesktopEintrag);
+    QApplication::setWindowIcon(fernwerk::ProgrammSymbol());
     try {
         PlatformDesktop desktop;
         fernwerk::TForm1 form(desktop);
@@ -39,6 +48,8 @@ int main(int argc, char** argv) {
             form.FormCloseQuery(CanClose);
         });
         form.starten();
+        if (wayland)
+            form.waylandHinweisGeben();
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

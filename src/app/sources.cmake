@@ -8,6 +8,9 @@ target_sources(fernwerk_lib PRIVATE
     app/GruppenStil.cpp
     app/GruppenStil.h
     app/HotkeyFeld.h
+    app/LogFeld.h
+    app/ProgrammSymbol.cpp
+    app/ProgrammSymbol.h
     app/Schrift.cpp
     app/Schrift.h
     app/SignalBeenden.cpp
@@ -16,6 +19,7 @@ target_sources(fernwerk_lib PRIVATE
     app/TabellenAnsicht.h
     app/TForm1.cpp
     app/TForm1Anruf.cpp
+    app/TForm1Bedienung.cpp
     app/TForm1.h
     app/TForm1Editor.cpp
     app/TForm1Einstellungen.cpp
@@ -23,7 +27,18 @@ target_sources(fernwerk_lib PRIVATE
     app/TForm1Start.cpp
     app/Tools.cpp
     app/Tools.h
+    app/WaylandSitzung.cpp
+    app/WaylandSitzung.h
 )
 # --version prints the project's version.
 set_source_files_properties(app/Aufrufoptionen.cpp PROPERTIES
     COMPILE_DEFINITIONS FERNWERK_VERSION="${PROJECT_VERSION}")
+
+# The window icon, built in. (The Windows compile check has no resource compiler and skips it.)
+if(COMMAND qt_add_resources)
+    set(icon_files)
+    foreach(size 16 24 32 48 64 128)
+        list(APPEND icon_files app/symbol/fernwerk-${size}.png)
+    endforeach()
+    qt_add_resources(fernwerk_lib program_icon PREFIX /symbol BASE app/symbol FILES ${icon_files})
+endif()

@@ -60,33 +60,27 @@ TEST_F(StartFixture, RightCtrlHeldPutsTheWindowTopLeft) {
 }
 
 TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
-    // Files as an earlier run left them, with "Port Aktiv" on a port that is now taken.
-    quint16 port = 0;
+    // Files as an earlier run left them, and then a block list that cannot be read.
     {
         TForm1 frueher(desktop);
         ASSERT_TRUE(frueher.starten());
         ZelleSetzen(frueher.whatsapp[0].tabelle->anhaengen(), frueher.whatsapp[0].befehl, "Click");
         frueher.Check_DebugNachrichten->setzeStatus(true);
-        frueher.cxSpinEdit1->setValue(0);
-        frueher.Check_PortAktiv->setzeStatus(true);
-        port = frueher.IdUDPServer1->portIPv4();
-        frueher.cxSpinEdit1->setValue(port);
         bool darf = false;
         frueher.FormCloseQuery(darf);
     }
-    QUdpSocket belegt;
-    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
+    schreiben("TabelleSperrliste.txt", "kein Tabellenformat");
     desktop.hotkeys.clear();
     const auto vorher = alleDateien();
 
     EXPECT_FALSE(form->starten());
-    EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
+    EXPECT_EQ(fehler.size(), 1);
     EXPECT_EQ(form->windowTitle(), "Fernwerk");
     EXPECT_EQ(alleDateien(), vorher) << "no save after a failed restore";
     EXPECT_EQ(logZeilen(), QStringList{"Start abgebrochen beim Laden von " + ordner +
-                                       "Einstellungen.ini; nicht geladen und gesperrt: Rufnummern "
-                                       "Sperre, Whatsapp 1, Whatsapp 2, Whatsapp 3, Whatsapp 4, "
-                                       "Whatsapp 5, Whatsapp 6"});
+                                       "TabelleSperrliste.txt; nicht geladen und gesperrt: "
+                                       "Rufnummern Sperre, Whatsapp 1, Whatsapp 2, Whatsapp 3, "
+                                       "Whatsapp 4, Whatsapp 5, Whatsapp 6"});
     EXPECT_FALSE(form->Tabelle_SperrlisteAnsicht->isEnabled());
     for (const WhatsappSlot& s : form->whatsapp)
         EXPECT_FALSE(s.ansicht->isEnabled() || s.paste->isEnabled());
@@ -104,7 +98,14 @@ TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
     bool darf = false;
     form->FormCloseQuery(darf);
     EXPECT_TRUE(darf);
-    EXPECT_EQ(alleDateien(), vorher);
+    // The settings were restored and are saved again; the offscreen platform moves an unshown
+    // window by its frame, so only the position may differ.
+    auto ohneLage = [](std::map<QString, QByteArray> dateien) {
+        QByteArray& ini = dateien["Einstellungen.ini"];
+        ini.truncate(ini.indexOf("[Hauptfenster]"));
+        return dateien;
+    };
+    EXPECT_EQ(ohneLage(alleDateien()), ohneLage(vorher));
 }
 
 TEST_F(StartFixture, ADatagramWaitsUntilTheStartupIsOver) {

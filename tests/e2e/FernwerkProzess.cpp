@@ -10,6 +10,9 @@
 FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("XDG_DATA_HOME"), datenOrdner);
+    // The test's X server is the session, also when the tests run inside a Wayland desktop.
+    umgebung.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    umgebung.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
     prozess_.setProcessEnvironment(umgebung);
     prozess_.setProgram(QStringLiteral(FERNWERK_PATH));
     prozess_.setStandardOutputFile(QProcess::nullDevice());
@@ -20,6 +23,15 @@ FernwerkProzess::~FernwerkProzess() {
         prozess_.kill();
         prozess_.waitForFinished(WarteMs);
     }
+}
+
+void FernwerkProzess::umgebung(const QString& name, const QString& wert) {
+    QProcessEnvironment u = prozess_.processEnvironment();
+    if (wert.isNull())
+        u.remove(name);
+    else
+        u.insert(name, wert);
+    prozess_.setProcessEnvironment(u);
 }
 
 QString FernwerkProzess::starten() {
