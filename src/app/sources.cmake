@@ -8,6 +8,8 @@ target_sources(fernwerk_lib PRIVATE
     app/GruppenStil.cpp
     app/GruppenStil.h
     app/HotkeyFeld.h
+    app/KnopfStil.cpp
+    app/KnopfStil.h
     app/Schrift.cpp
     app/Schrift.h
     app/SignalBeenden.cpp
