@@ -2,11 +2,10 @@
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
 #include "app/SignalBeenden.h"
+#include "app/StartFehler.h"
 #include "app/TForm1.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 #if defined(__unix__)
 #include "platform/x11/X11Desktop.h"
@@ -22,7 +21,7 @@ int main(int argc, char** argv) {
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {
-        std::fprintf(stderr, "fernwerk: no X display available (%s)\n", qPrintable(warum));
+        fernwerk::StartFehlerMelden(QStringLiteral("no X display available (%1)").arg(warum));
         return 1;
     }
     QApplication app(argc, argv);
@@ -42,7 +41,7 @@ int main(int argc, char** argv) {
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fernwerk: %s\n", e.what());
+        fernwerk::StartFehlerMelden(QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }

@@ -14,6 +14,8 @@ target_sources(fernwerk_lib PRIVATE
     app/Schrift.h
     app/SignalBeenden.cpp
     app/SignalBeenden.h
+    app/StartFehler.cpp
+    app/StartFehler.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
