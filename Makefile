@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 BENCH_ROUNDS ?= 5
 
-.PHONY: setup build run test screenshots test-windows package package-test fuzz bench format format-check clean
+.PHONY: setup build run test screenshots windows test-windows package package-test fuzz bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -36,6 +36,12 @@ package: setup
 package-test: setup
 	@scripts/package-test.sh
 
+# What a Windows user downloads, cross-built with MinGW-w64 against the Qt for Windows in
+# ../shared/qt-windows/: build-win64/Fernwerk-<version>-win64.zip and Fernwerk-<version>-setup.exe.
+windows:
+	@scripts/setup.sh --windows
+	@JOBS=$(JOBS) scripts/windows-package.sh build-win64
+
 # The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb, and the
 # whole program compiled for Windows. Installs MinGW-w64 and Wine, which `make test` never needs.
 test-windows:
@@ -59,4 +65,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench build-package build-windows
+	@rm -rf build build-test build-fuzz build-bench build-package build-windows build-win64
