@@ -3,6 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 BENCH_ROUNDS ?= 5
+VERSION := $(shell sed -n 's/^project(Fernwerk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 
 .PHONY: setup build run test screenshots windows test-windows package package-test fuzz bench format format-check clean
 
@@ -42,14 +43,16 @@ windows:
 	@scripts/setup.sh --windows
 	@JOBS=$(JOBS) scripts/windows-package.sh build-win64
 
-# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb, and the
-# whole program compiled for Windows. Installs MinGW-w64 and Wine, which `make test` never needs.
-test-windows:
-	@scripts/setup.sh --windows
+# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb; then
+# the program built for Windows as `make windows` builds it, installed by its installer and used
+# end to end under Wine (tests/windows/e2e.sh). Installs MinGW-w64, Wine and NSIS, which
+# `make test` never needs.
+test-windows: windows
 	@cmake -S tests/windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tests/windows/mingw-w64-x86_64.cmake >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 	@scripts/test-windows.sh build-windows
+	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
 
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)

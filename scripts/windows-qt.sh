@@ -20,11 +20,11 @@ if [ ! -f "$archive" ] || [ ! -f "$sums" ]; then
 windows-qt: no Qt for Windows: $archive (and its .sha256) not found.
 Nothing is downloaded. To make one on Debian 12 (about an hour on two cores):
   scripts/build-qt-mingw.sh            builds Debian's qt6-base 6.4.2 source with MinGW-w64
-then pack it as the build above would find it:
+then pack the installation it made (in ~/.cache/fernwerk/$name):
   tar -C ~/.cache/fernwerk -cJf $name.tar.xz $name
   sha256sum $name.tar.xz > $name.tar.xz.sha256
 and put both files into $source_dir (or set FERNWERK_QT_WINDOWS_DIR). README.md, section
-"Building for Windows", says how that Qt is configured.
+"Building for Windows on Debian", says how that Qt is configured.
 MSG
     exit 1
 fi

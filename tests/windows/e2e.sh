@@ -141,6 +141,20 @@ done
     fail "Apps & features: DisplayIcon is '$(registry_value DisplayIcon)'"
 [ ! -e "$storage" ] || fail "the installer created the storage folder"
 
+step "the installed programs: window program, icon, version, DPI-aware manifest"
+file "$install_dir/fernwerk.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
+    fail "fernwerk.exe is no 64-bit window program: $(file -b "$install_dir/fernwerk.exe")"
+file "$install_dir/fernwerk-anruf.exe" | grep -q 'PE32+ executable (console) x86-64' ||
+    fail "fernwerk-anruf.exe is no 64-bit console program"
+for exe in fernwerk.exe fernwerk-anruf.exe; do
+    resources=$(wrestool -l "$install_dir/$exe")
+    grep -q 'type=group_icon' <<<"$resources" || fail "$exe has no icon"
+    wrestool -x --raw -t 16 "$install_dir/$exe" | tr -d '\0' | grep -aq "ProductVersion$version" ||
+        fail "$exe has no version resource for $version"
+done
+wrestool -x --raw -t 24 "$install_dir/fernwerk.exe" | grep -q '>PerMonitorV2' ||
+    fail "fernwerk.exe declares no per-monitor DPI awareness"
+
 fernwerk_win='C:\Program Files\Fernwerk\fernwerk.exe'
 anruf_win='C:\Program Files\Fernwerk\fernwerk-anruf.exe'
 
