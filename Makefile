@@ -3,7 +3,7 @@ BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 BENCH_ROUNDS ?= 5
-VERSION := $(shell sed -n 's/^project(Fernwerk VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+VERSION := $(shell awk '/^project.Fernwerk VERSION/ {print $$3}' CMakeLists.txt)
 
 .PHONY: setup build run test screenshots windows test-windows package package-test fuzz bench format format-check clean
 
