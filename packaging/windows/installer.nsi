@@ -15,6 +15,7 @@ ManifestDPIAware true
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
 !include "LogicLib.nsh"
+!include "WinMessages.nsh"
 
 !define NAME "Fernwerk"
 !define PUBLISHER "Fernwerk developers"
@@ -48,6 +49,35 @@ VIAddVersionKey /LANG=1031 "LegalCopyright" "2026 The Fernwerk developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "German"
 
+;  A running Fernwerk holds its files open: it is asked to close, as its close button would, which
+;  saves its settings and tables; an installation or removal that cannot close it stops.
+!define FENSTERTITEL "${NAME} V${VERSION}"
+!macro FernwerkBeenden un
+Function ${un}FernwerkBeenden
+    FindWindow $0 "" "${FENSTERTITEL}"
+    ${If} $0 = 0
+        Return
+    ${EndIf}
+    MessageBox MB_OKCANCEL|MB_ICONINFORMATION "Fernwerk läuft noch und wird jetzt beendet; Einstellungen und Tabellen werden dabei gespeichert." /SD IDOK IDOK +2
+    Abort
+    SendMessage $0 ${WM_CLOSE} 0 0 /TIMEOUT=5000
+    StrCpy $1 0
+    ${Do}
+        Sleep 250
+        FindWindow $0 "" "${FENSTERTITEL}"
+        ${If} $0 = 0
+            Return
+        ${EndIf}
+        IntOp $1 $1 + 1
+    ${LoopUntil} $1 >= 40
+    MessageBox MB_OK|MB_ICONSTOP "Fernwerk ließ sich nicht beenden. Bitte schließen Sie Fernwerk und versuchen Sie es noch einmal." /SD IDOK
+    SetErrorLevel 3
+    Quit
+FunctionEnd
+!macroend
+!insertmacro FernwerkBeenden ""
+!insertmacro FernwerkBeenden "un."
+
 Section "Fernwerk" SecProgramm
     SectionIn RO
     SetShellVarContext all
@@ -76,6 +106,7 @@ SectionEnd
 
 Function .onInit
     SetRegView 64
+    Call FernwerkBeenden
     ; /AUTOSTART chooses the start at login, also for a silent installation.
     ${GetParameters} $0
     ClearErrors
@@ -87,6 +118,7 @@ FunctionEnd
 
 Function un.onInit
     SetRegView 64
+    Call un.FernwerkBeenden
 FunctionEnd
 
 Section "Uninstall"

@@ -411,17 +411,39 @@ kill -9 "$fernwerk_pid"
 wait "$fernwerk_pid" 2>/dev/null || true
 start_fernwerk
 
-step "close before removal"
-"$wine" "$target_exe" --close "$title" || fail "no window to close"
-if ! wait_for 20 ended; then
-    [[ "$seen_faults" == *table-save* ]] || fail "the program did not end after the close"
+# A close refused through the table-save fault: the program is killed instead, and the step that
+# needed the close runs again.
+close_refused() {
+    [[ "$seen_faults" == *table-save* ]] || fail "$1"
+    expected_failure table-save "$1"
     kill -9 "$fernwerk_pid" 2>/dev/null || true
+    wait "$fernwerk_pid" 2>/dev/null || true
+    rm -f "$storage/Fernwerk.lock"
+}
+
+step "an installation over the running program closes it first"
+status=0
+timeout 120 "$wine" "$setup" /S || status=$?
+if wait_for 30 ended; then
+    [ $status -eq 0 ] || fail "the installer ended with $status"
+    wait "$fernwerk_pid" || fail "the program ended with $?"
+else
+    close_refused "the installer could not close the program (installer: $status)"
+    timeout 120 "$wine" "$setup" /S || fail "the installer ended with $?"
 fi
-wait "$fernwerk_pid" 2>/dev/null || true
+[ -f "$install_dir/fernwerk.exe" ] || fail "fernwerk.exe is gone"
+start_fernwerk
 
 # ---- removal ---------------------------------------------------------------------------------
-step "silent removal keeps the user's files"
+step "silent removal closes the running program and keeps the user's files"
+# The uninstaller copies itself to a temporary folder and returns at once.
 "$wine" "$install_dir/uninstall.exe" /S || fail "the uninstaller ended with $?"
+if wait_for 30 ended; then
+    wait "$fernwerk_pid" || fail "the program ended with $?"
+else
+    close_refused "the uninstaller could not close the program"
+    "$wine" "$install_dir/uninstall.exe" /S || fail "the uninstaller ended with $?"
+fi
 wait_for 60 eval '! [ -e "$install_dir" ]' ||
     fail "left behind: $(cd "$install_dir" 2>/dev/null && find . | tr '\n' ' ')"
 [ ! -e "$menu/Fernwerk.lnk" ] || fail "the Start-menu entry is still there"
