@@ -208,8 +208,8 @@ printf '[Checkboxen]\r\nCheck_Automatik=1\r\nCheck_WA1Aktiv=1\r\nCheck_WA2Aktiv=
     "$port" >"$storage/Einstellungen.ini"
 
 fernwerk_pid=
-start_fernwerk() {
-    "$wine" "$fernwerk_win" >>"$scratch/fernwerk.log" 2>&1 &
+start_fernwerk() { # [WINEDEBUG channels for this start]
+    WINEDEBUG=${1:--all} "$wine" "$fernwerk_win" >>"$scratch/fernwerk.log" 2>&1 &
     fernwerk_pid=$!
     main=
     wait_for 30 eval 'main=$(window_named "$title"); [ -n "$main" ] || [ -n "$(window_named Fernwerk)" ]' ||
@@ -237,7 +237,16 @@ click_in_fernwerk() {
 bound() { ss -H -uln "$1" "sport = :$port" | grep -q .; }
 
 step "first start from the installed place"
-start_fernwerk
+start_fernwerk +loaddll
+
+step "the program loads every DLL shipped with it and no other but Windows' own"
+loaded=$(sed -n 's/.*:loaddll:.*Loaded L"\([^"]*\)".*/\1/p' "$scratch/fernwerk.log" | sed 's/\\\\/\\/g' | sort -u)
+foreign=$(grep -iv -e '^C:\\windows\\' -e '^C:\\Program Files\\Fernwerk\\' <<<"$loaded" || true)
+[ -z "$foreign" ] || fail "loaded from elsewhere: $foreign"
+shipped=$(cd "$install_dir" && find . -name '*.dll' | sed 's|^\./||; s|/|\\|g' | sort)
+from_install=$(sed -n 's/^C:\\Program Files\\Fernwerk\\\(.*\.dll\)$/\1/ip' <<<"$loaded" | sort)
+[ "$shipped" = "$from_install" ] ||
+    fail "shipped but not loaded: $(comm -23 <(echo "$shipped") <(echo "$from_install") | tr '\n' ' ')"
 
 step "storage folder C:\\ProgramData\\Fernwerke"
 wait_for 10 test -f "$storage/Fernwerk.lock" || fail "no lock file in the storage folder"
