@@ -1,6 +1,7 @@
 #include "app/TForm1.h"
 
 #include "app/GruppenStil.h"
+#include "app/KnopfStil.h"
 #include "app/LogFeld.h"
 #include "app/Schrift.h"
 #include "app/Tools.h"
@@ -63,6 +64,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent) {
 QPushButton* knopf(const QString& name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    b->setStyle(KnopfStil::fuerAnwendung());
     return b;
 }
 

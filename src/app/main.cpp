@@ -3,12 +3,11 @@
 #include "app/EinzigeKopie.h"
 #include "app/ProgrammSymbol.h"
 #include "app/SignalBeenden.h"
+#include "app/StartFehler.h"
 #include "app/TForm1.h"
 #include "app/WaylandSitzung.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 #if defined(__unix__)
 #include "platform/x11/X11Desktop.h"
@@ -27,7 +26,7 @@ int main(int argc, char** argv) {
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {
-        std::fprintf(stderr, "fernwerk: no X display available (%s)\n", qPrintable(warum));
+        fernwerk::StartFehlerMelden(QStringLiteral("no X display available (%1)").arg(warum));
         return 1;
     }
     QApplication app(argc, argv);
@@ -53,7 +52,7 @@ int main(int argc, char** argv) {
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fernwerk: %s\n", e.what());
+        fernwerk::StartFehlerMelden(QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }

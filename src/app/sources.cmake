@@ -8,6 +8,8 @@ target_sources(fernwerk_lib PRIVATE
     app/GruppenStil.cpp
     app/GruppenStil.h
     app/HotkeyFeld.h
+    app/KnopfStil.cpp
+    app/KnopfStil.h
     app/LogFeld.h
     app/ProgrammSymbol.cpp
     app/ProgrammSymbol.h
@@ -15,6 +17,8 @@ target_sources(fernwerk_lib PRIVATE
     app/Schrift.h
     app/SignalBeenden.cpp
     app/SignalBeenden.h
+    app/StartFehler.cpp
+    app/StartFehler.h
     app/TabellenAnsicht.cpp
     app/TabellenAnsicht.h
     app/TForm1.cpp
@@ -34,7 +38,7 @@ target_sources(fernwerk_lib PRIVATE
 set_source_files_properties(app/Aufrufoptionen.cpp PROPERTIES
     COMPILE_DEFINITIONS FERNWERK_VERSION="${PROJECT_VERSION}")
 
-# The window icon, built in. (The Windows compile check has no resource compiler and skips it.)
+# The window icon, built in.
 if(COMMAND qt_add_resources)
     set(icon_files)
     foreach(size 16 24 32 48 64 128)

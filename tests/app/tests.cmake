@@ -1,6 +1,7 @@
 fernwerk_add_test(window_tests SOURCES
     app/FensterFixture.h
     app/FensterTest.cpp
+    app/KnopfStilTest.cpp
     app/PortAktivTest.cpp
     app/PortFehlerTest.cpp
     app/SchrittEditorTest.cpp
