@@ -133,7 +133,9 @@ TEST(ZweiteKopie, ALockNoRunningCopyAnswersForIsTakenOver) {
             QFile datei(sperre);
             ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
             datei.write(f.inhalt);
+            datei.close(); // the write reaches the file here, and sets its time
             if (f.alt) {
+                ASSERT_TRUE(datei.open(QIODevice::Append));
                 ASSERT_TRUE(datei.setFileTime(QDateTime::currentDateTime().addDays(-1),
                                               QFileDevice::FileModificationTime));
             }
