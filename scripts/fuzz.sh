@@ -3,8 +3,9 @@
 # seconds (default 60), starting from its corpus in the repository (fuzz/corpus/<target>). New
 # inputs the fuzzer keeps go to build-fuzz/corpus/<target>, crashing inputs to
 # build-fuzz/findings/<target>.
-# With --keep (make fuzz-long), the repository's corpus is afterwards replaced by the minimized
-# union of both folders: the same coverage in as few inputs as possible, ready to commit.
+# With --keep (make fuzz-long), what the run found is afterwards merged into the repository's
+# corpus: its inputs all stay, and of the new ones only those that reach code or branches the
+# corpus does not yet reach are added, ready to commit.
 # Each input may use at most 512 MB of resident memory and 256 MB in one allocation, so that a
 # file that makes the reader's memory explode counts as a finding rather than stalling the run.
 # Prints per target the executions and the coverage reached; exits non-zero when any target finds
@@ -39,12 +40,8 @@ for target in "${targets[@]}"; do
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
     if [[ $keep == --keep ]]; then
-        merged="$build/merged/$target"
-        rm -rf "$merged" && mkdir -p "$merged"
-        "$fuzzer" -merge=1 "${limits[@]}" "$merged" "$root/fuzz/corpus/$target" "$corpus" \
+        "$fuzzer" -merge=1 "${limits[@]}" "$root/fuzz/corpus/$target" "$corpus" \
             >"$build/$target.merge.log" 2>&1
-        rm -rf "$root/fuzz/corpus/$target"
-        cp -r "$merged" "$root/fuzz/corpus/$target"
     fi
     summary+=("$target: ${runs:-?} executions in ${seconds}s, ${cov:-no coverage line}, corpus $(ls "$root/fuzz/corpus/$target" | wc -l) inputs")
 done
