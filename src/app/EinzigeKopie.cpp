@@ -1,6 +1,7 @@
 #include "app/EinzigeKopie.h"
 
 #include "app/TForm1.h"
+#include "app/Tools.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -88,8 +89,10 @@ EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QS
         }
         if (kopieAntwortet(name))
             return Belegung::Belegt;
-        std::fprintf(stderr, "fernwerk: Sperre %s ohne laufende Kopie übernommen\n",
-                     QDir::toNativeSeparators(datei).toLocal8Bit().constData());
+        const QString zeile = QStringLiteral("Sperre %1 ohne laufende Kopie übernommen")
+                                  .arg(QDir::toNativeSeparators(datei));
+        std::fprintf(stderr, "fernwerk: %s\n", zeile.toLocal8Bit().constData());
+        LogZeile(form_.cxMemo1, zeile, true);
         sperre->removeStaleLockFile();
         if (sperre->tryLock(0)) {
             sperre_ = std::move(sperre);

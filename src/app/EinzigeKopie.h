@@ -30,8 +30,8 @@ public:
     // the requests of later starts to show the window. False when another copy holds the folder:
     // the user has been told, on stderr and in a message box, and the other copy asked to show
     // its window. A lock that no running copy answers for is taken over, with one line on
-    // stderr. A folder that can hold no lock file (read-only) is guarded by a lock in the
-    // temporary folder; only where neither can be made is it not guarded.
+    // stderr and in the window's log. A folder that can hold no lock file (read-only) is guarded by
+    // a lock in the temporary folder; only where neither can be made is it not guarded.
     bool belegen();
 
     // The name the running copy listens under for a folder.
