@@ -211,7 +211,9 @@ QByteArray IniDatei::kodieren(const QString& text) const {
 }
 
 void IniDatei::einlesen(QByteArray daten, std::optional<Kodierung> vorgabe) {
-    kodierung_ = vorgabe.value_or(erkennen(daten));
+    // A byte order mark is never in doubt; only the encodings told by guessing are kept.
+    const Kodierung gezeigt = erkennen(daten);
+    kodierung_ = !vorgabe || !bom(gezeigt).isEmpty() ? gezeigt : *vorgabe;
     if (const QByteArray marke = bom(kodierung_); !marke.isEmpty() && daten.startsWith(marke))
         daten.remove(0, marke.size());
     // Half a code unit at the end of a UTF-16 file belongs to no line; it stays the file's last

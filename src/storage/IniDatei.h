@@ -27,7 +27,8 @@ public:
 //   profile functions write). A new file is UTF-8 without a mark. A character that Windows-1252
 //   lacks is written there as '?'. A caller that reads the file again within one run passes the
 //   encoding of its first reading, so that a file that has changed its look in between (a stray
-//   8-bit byte saved away) is not read differently from then on.
+//   8-bit byte saved away) is not read differently from then on; a byte order mark the file
+//   shows still decides.
 // - Lines end in LF, CRLF or CR alone, and every line keeps its own ending, a last line without
 //   one included. A new line ends the way the file's first line does (CRLF for a new file or one
 //   without a line break), and a last line without an ending gets that ending once a line
@@ -70,7 +71,8 @@ public:
     // it (about 170 bytes of memory per line) stays small.
     static constexpr qint64 GroessteDatei = 256 * 1024;
 
-    // Reads the file, in the given encoding or, without one, in the one the file shows. A missing
+    // Reads the file, in the given encoding (unless the file starts with a byte order mark) or,
+    // without one, in the one the file shows. A missing
     // file gives an empty settings file for that path; a file that exists but cannot be read (a
     // folder of that name included) or is larger than GroessteDatei throws IniFehler
     // "Aus %s kann nicht gelesen werden".

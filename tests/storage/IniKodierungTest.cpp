@@ -189,6 +189,12 @@ TEST_F(IniFixture, AFileReadAgainInTheEncodingOfItsFirstReadingKeepsItsTexts) {
     fuzz.schreibeText("Editfelder", "EditText_RufnummernPrafix", " +49 \"x\" ");
     fuzz.speichern();
     EXPECT_EQ(IniDatei::laden(pfad, fuzz.kodierung()).liesText("Editfelder", "cxLabel9"), label);
+
+    // A byte order mark the file has gained in between still decides.
+    legeAn("\xFF\xFE" + utf16Le("[Editfelder]\r\ncxLabel9=ü\r\n"));
+    const IniDatei markiert = IniDatei::laden(pfad, Kodierung::Windows1252);
+    EXPECT_EQ(markiert.kodierung(), Kodierung::Utf16LeMitBom);
+    EXPECT_EQ(markiert.liesText("Editfelder", "cxLabel9"), "ü");
 }
 
 TEST_F(IniFixture, LinesEndingInCrAloneAreLinesOfTheirOwn) {
