@@ -2,10 +2,11 @@
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 600
 BENCH_ROUNDS ?= 5
 VERSION := $(shell awk '/^project.Fernwerk VERSION/ {print $$3}' CMakeLists.txt)
 
-.PHONY: setup build run test screenshots windows test-windows package package-test fuzz bench format format-check clean
+.PHONY: setup build run test screenshots windows test-windows package package-test fuzz fuzz-long bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -54,8 +55,13 @@ test-windows: windows
 	@scripts/test-windows.sh build-windows
 	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
 
+# Each fuzz target from its corpus in fuzz/corpus; fuzz-long runs deeper and leaves the corpus
+# there minimized with what it found, to be committed.
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-long: setup
+	@scripts/fuzz.sh $(FUZZ_LONG_SECONDS) --keep
 
 # Release build in build-bench; writes build-bench/results.json and renders BENCHMARKS.md.
 bench: setup

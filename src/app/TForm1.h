@@ -8,13 +8,17 @@
 #include "app/TabellenAnsicht.h"
 #include "model/Tabelle.h"
 #include "platform/Desktop.h"
+#include "storage/IniDatei.h"
 
+#include <QMap>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QGroupBox;
@@ -186,6 +190,7 @@ private:
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
     void stopHotkeyHalten(bool halten);
     void startAbbruchZeigen();
+    void einstellungenSchreiben(const QString& iniPfad);
     void statusFarbeSetzen(CheckBox* box);
     // Runs the call once the event loop runs, that is after the program entry has shown the
     // window.
@@ -210,7 +215,14 @@ private:
         bool geometrie = false;
         std::array<bool, 7> tabellen{};
         QString datei; // the file being read, or last read
+        // After a restore that stopped early: the controls it did not reach, with their values
+        // at that moment.
+        QMap<QString, QVariant> beimAbbruch;
     } wiederhergestellt_;
+    // The settings file as the start found it: its encoding, kept for every save of this run,
+    // and whether it could not be read at all (then no save touches it).
+    std::optional<IniDatei::Kodierung> iniKodierung_;
+    bool iniUnlesbar_ = false;
 };
 
 } // namespace fernwerk

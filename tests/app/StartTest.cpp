@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -209,4 +210,31 @@ TEST_F(StartFixture, AfterABadTableFileTheTablesNotLoadedAreLockedAndNamed) {
     form->FormCloseQuery(darf);
     EXPECT_EQ(lesen("TabelleWA3.txt"), "kein Tabellenformat");
     EXPECT_EQ(fehler.size(), 1);
+}
+
+// After a start that stopped at "Port Aktiv", the fields after it keep their form values and the
+// stored ones survive a close; a field the user changes from then on is saved.
+TEST_F(StartFixture, AfterAnEarlyStopTheFieldsTheUserChangesAreSaved) {
+    QUdpSocket belegt;
+    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    schreiben("Einstellungen.ini", "[Checkboxen]\r\nCheck_PortAktiv=1\r\nCheck_VorneAnstellen=1\r\n"
+                                   "Check_DebugNachrichten=1\r\n[Editfelder]\r\ncxSpinEdit1=" +
+                                       QByteArray::number(belegt.localPort()) +
+                                       "\r\nEditText_RufnummernPrafix=+49\r\n"
+                                       "EditSpinKey2KeyDelay=30\r\n");
+    EXPECT_FALSE(form->starten());
+    ASSERT_EQ(form->EditText_RufnummernPrafix->text(), "") << "not restored";
+
+    form->EditText_RufnummernPrafix->setText("+43");
+    form->Check_DebugNachrichten->setzeStatus(true); // as stored, but the user's choice now
+    form->Check_VorneAnstellen->setzeStatus(true);
+    form->Check_VorneAnstellen->setzeStatus(false); // changed and changed back: left alone
+    bool darf = false;
+    form->FormCloseQuery(darf);
+    EXPECT_TRUE(darf);
+    const QString ini = QString::fromUtf8(lesen("Einstellungen.ini"));
+    EXPECT_TRUE(ini.contains("EditText_RufnummernPrafix=+43\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Check_DebugNachrichten=1\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Check_VorneAnstellen=1\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("EditSpinKey2KeyDelay=30\r\n")) << ini.toStdString();
 }

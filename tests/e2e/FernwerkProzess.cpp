@@ -6,6 +6,8 @@
 #include <QTest>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
@@ -32,6 +34,15 @@ void FernwerkProzess::umgebung(const QString& name, const QString& wert) {
     else
         u.insert(name, wert);
     prozess_.setProcessEnvironment(u);
+}
+
+// Dropped from the bounding set, the capabilities are gone for the program the child executes,
+// root or not; without the power to drop them (not root) there is nothing to drop.
+void FernwerkProzess::ohneRootDateirechte() {
+    prozess_.setChildProcessModifier([] {
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    });
 }
 
 QString FernwerkProzess::starten() {

@@ -25,6 +25,10 @@ public:
     // starten().
     void umgebung(const QString& name, const QString& wert);
 
+    // The program runs without the powers that let root ignore file permissions, so that a
+    // read-only folder is read-only for it too. Call before starten().
+    void ohneRootDateirechte();
+
     // Empty once the process runs, else why it does not.
     QString starten();
     qint64 pid() const { return prozess_.processId(); }
