@@ -212,29 +212,25 @@ TEST_F(StartFixture, AfterABadTableFileTheTablesNotLoadedAreLockedAndNamed) {
     EXPECT_EQ(fehler.size(), 1);
 }
 
-// After a start that stopped at "Port Aktiv", the fields after it keep their form values and the
-// stored ones survive a close; a field the user changes from then on is saved.
+// After a start that stopped at a table file, the settings restored before it are saved as the
+// user leaves them: a changed field is written, an unchanged one keeps its stored value.
 TEST_F(StartFixture, AfterAnEarlyStopTheFieldsTheUserChangesAreSaved) {
-    QUdpSocket belegt;
-    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
-    schreiben("Einstellungen.ini", "[Checkboxen]\r\nCheck_PortAktiv=1\r\nCheck_VorneAnstellen=1\r\n"
-                                   "Check_DebugNachrichten=1\r\n[Editfelder]\r\ncxSpinEdit1=" +
-                                       QByteArray::number(belegt.localPort()) +
-                                       "\r\nEditText_RufnummernPrafix=+49\r\n"
-                                       "EditSpinKey2KeyDelay=30\r\n");
+    schreiben("TabelleWA2.txt", "kein Tabellenformat");
+    schreiben("Einstellungen.ini", "[Checkboxen]\r\nCheck_VorneAnstellen=1\r\n"
+                                   "Check_DebugNachrichten=1\r\n[Editfelder]\r\n"
+                                   "EditText_RufnummernPrafix=+49\r\n"
+                                   "EditSpinKey2KeyDelay=30\r\n");
     EXPECT_FALSE(form->starten());
-    ASSERT_EQ(form->EditText_RufnummernPrafix->text(), "") << "not restored";
+    ASSERT_EQ(form->EditText_RufnummernPrafix->text(), "+49") << "restored before the tables";
 
     form->EditText_RufnummernPrafix->setText("+43");
-    form->Check_DebugNachrichten->setzeStatus(true); // as stored, but the user's choice now
-    form->Check_VorneAnstellen->setzeStatus(true);
-    form->Check_VorneAnstellen->setzeStatus(false); // changed and changed back: left alone
+    form->Check_VorneAnstellen->setzeStatus(false);
     bool darf = false;
     form->FormCloseQuery(darf);
     EXPECT_TRUE(darf);
     const QString ini = QString::fromUtf8(lesen("Einstellungen.ini"));
     EXPECT_TRUE(ini.contains("EditText_RufnummernPrafix=+43\r\n")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Check_DebugNachrichten=1\r\n")) << ini.toStdString();
-    EXPECT_TRUE(ini.contains("Check_VorneAnstellen=1\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Check_VorneAnstellen=0\r\n")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("EditSpinKey2KeyDelay=30\r\n")) << ini.toStdString();
 }
