@@ -157,8 +157,12 @@ void EinzigeKopie::laeuftSchonMelden(const QString& ordner) {
                              .arg(QDir::toNativeSeparators(ordner));
     std::fprintf(stderr, "fernwerk: %s\n", text.toLocal8Bit().constData());
     const QString plattform = QGuiApplication::platformName();
-    if (plattform != u"offscreen" && plattform != u"minimal")
-        QMessageBox::warning(nullptr, QGuiApplication::applicationName(), text, QMessageBox::Ok);
+    if (plattform == u"offscreen" || plattform == u"minimal")
+        return;
+    QMessageBox::warning(nullptr, QGuiApplication::applicationName(), text, QMessageBox::Ok);
+    // Closing the box hands the focus to whatever the window manager picks, which is seldom the
+    // running copy: it is asked once more to come forward, now that nothing of ours is in front.
+    kopieAntwortet(serverName(ordner));
 }
 
 } // namespace fernwerk
