@@ -31,7 +31,9 @@ public:
     // Takes the storage folder for this copy (creating the folder when it is missing) and answers
     // the requests of later starts to show the window. False when another copy holds the folder:
     // the user has been told, on stderr and in a message box, and the other copy asked to show
-    // its window. A folder that can hold no lock (read-only, unknown) is not guarded.
+    // its window. A lock that no running copy answers for is taken over, with one line on
+    // stderr and in the window's log. A folder that can hold no lock file (read-only) is guarded by
+    // a lock in the temporary folder; only where neither can be made is it not guarded.
     bool belegen();
 
     // The name the running copy listens under for a folder.
@@ -43,6 +45,9 @@ public:
 
 private:
     void anfrageBeantworten(QLocalSocket* s);
+    enum class Belegung { Genommen, Belegt, KeineSperre };
+    Belegung sperreNehmen(const QString& datei, const QString& name);
+    static bool kopieAntwortet(const QString& name);
     void fensterZeigen();
     void laeuftSchonMelden(const QString& ordner);
 

@@ -9,8 +9,44 @@
 
 namespace fernwerk {
 
-BindFehler::BindFehler()
-    : std::runtime_error("Could not bind socket. Address and port are already in use.") {}
+namespace {
+
+std::string bindText(BindFehler::Ursache ursache, quint16 port, const QString& systemText) {
+    QString text;
+    switch (ursache) {
+    case BindFehler::Ursache::Belegt:
+        return "Could not bind socket. Address and port are already in use.";
+    case BindFehler::Ursache::KeineBerechtigung:
+        text = QStringLiteral("Port %1 kann nicht geöffnet werden: keine Berechtigung.").arg(port);
+#if defined(__unix__)
+        // The kernel keeps the ports below 1024 for root (ip_unprivileged_port_start).
+        if (port < 1024)
+            text += QStringLiteral(" Ports unter 1024 darf nur root öffnen; bitte einen Port über "
+                                   "1023 wählen.");
+#endif
+        break;
+    case BindFehler::Ursache::Andere:
+        text = QStringLiteral("Port %1 kann nicht geöffnet werden: %2").arg(port).arg(systemText);
+        break;
+    }
+    return text.toStdString();
+}
+
+BindFehler::Ursache ursacheVon(QAbstractSocket::SocketError fehler) {
+    switch (fehler) {
+    case QAbstractSocket::AddressInUseError:
+        return BindFehler::Ursache::Belegt;
+    case QAbstractSocket::SocketAccessError:
+        return BindFehler::Ursache::KeineBerechtigung;
+    default:
+        return BindFehler::Ursache::Andere;
+    }
+}
+
+} // namespace
+
+BindFehler::BindFehler(Ursache ursache, quint16 port, const QString& systemText)
+    : std::runtime_error(bindText(ursache, port, systemText)), ursache_(ursache) {}
 
 UdpEmpfaenger::UdpEmpfaenger(Handler handler, QObject* parent)
     : QObject(parent), handler_(std::move(handler)) {}
@@ -23,13 +59,9 @@ void UdpEmpfaenger::einschalten(int32_t portFeldWert) {
     ausschalten();
     const auto port = static_cast<quint16>(static_cast<uint32_t>(portFeldWert) & 0xFFFFu);
 
-    auto v4 = oeffnen(QHostAddress(QHostAddress::AnyIPv4), port);
-    if (!v4)
-        throw BindFehler();
-    bool keinIPv6 = false;
-    auto v6 = oeffnen(QHostAddress(QHostAddress::AnyIPv6), port, &keinIPv6);
-    if (!v6 && !keinIPv6)
-        throw BindFehler(); // the IPv4 socket closes as it goes out of scope
+    auto v4 = oeffnen(QHostAddress(QHostAddress::AnyIPv4), port, false);
+    // A failure here closes the IPv4 socket as it goes out of scope.
+    auto v6 = oeffnen(QHostAddress(QHostAddress::AnyIPv6), port, true);
 
     ++generation_;
     anschliessen(0, std::move(v4));
@@ -82,7 +114,7 @@ quint16 UdpEmpfaenger::portIPv6() const {
 }
 
 std::unique_ptr<QUdpSocket> UdpEmpfaenger::oeffnen(const QHostAddress& adresse, quint16 port,
-                                                   bool* protokollFehlt) {
+                                                   bool keinProtokollErlaubt) {
     // No address sharing: a port another socket holds must make the switch-on fail. The IPv6
     // any-address binds v6-only, so both sockets share one port number without colliding.
     // Calls come straight from the local network. Without NoProxy Qt would ask the system's proxy
@@ -91,9 +123,10 @@ std::unique_ptr<QUdpSocket> UdpEmpfaenger::oeffnen(const QHostAddress& adresse, 
     auto socket = std::make_unique<QUdpSocket>();
     socket->setProxy(QNetworkProxy::NoProxy);
     if (!socket->bind(adresse, port, QAbstractSocket::DontShareAddress)) {
-        if (protokollFehlt)
-            *protokollFehlt = socket->error() == QAbstractSocket::UnsupportedSocketOperationError;
-        return nullptr;
+        if (keinProtokollErlaubt &&
+            socket->error() == QAbstractSocket::UnsupportedSocketOperationError)
+            return nullptr;
+        throw BindFehler(ursacheVon(socket->error()), port, socket->errorString());
     }
     // Receiving does not depend on the permission; a refusal changes nothing for the listener.
     BroadcastErlauben(socket->socketDescriptor());

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <chrono>
@@ -20,10 +21,15 @@ namespace fernwerk {
 
 class UdpWaechter;
 
-// A switch-on that could not open every socket.
+// A switch-on that could not open every socket; the text names the cause as the system gave it.
 class BindFehler : public std::runtime_error {
 public:
-    BindFehler();
+    enum class Ursache { Belegt, KeineBerechtigung, Andere };
+    BindFehler(Ursache ursache, quint16 port, const QString& systemText = {});
+    Ursache ursache() const { return ursache_; }
+
+private:
+    Ursache ursache_;
 };
 
 // Event-driven on its owner's thread. One call at a time: datagrams of both sockets reach the
@@ -74,10 +80,10 @@ private:
         QUdpSocket* socket = nullptr; // a child of the listener
     };
 
-    // nullptr when the socket cannot be bound; protokollFehlt tells whether the system lacks the
-    // protocol.
+    // Throws BindFehler when the socket cannot be bound; nullptr when the system lacks the
+    // protocol and keinProtokollErlaubt.
     std::unique_ptr<QUdpSocket> oeffnen(const QHostAddress& adresse, quint16 port,
-                                        bool* protokollFehlt = nullptr);
+                                        bool keinProtokollErlaubt);
     void anschliessen(size_t index, std::unique_ptr<QUdpSocket> socket);
     void waechterStarten();
     void lesen(size_t index, quint64 generation);

@@ -21,6 +21,14 @@ public:
     FernwerkProzess(const FernwerkProzess&) = delete;
     FernwerkProzess& operator=(const FernwerkProzess&) = delete;
 
+    // Sets (or with a null value removes) a variable of the program's environment; before
+    // starten().
+    void umgebung(const QString& name, const QString& wert);
+
+    // The program runs without the powers that let root ignore file permissions, so that a
+    // read-only folder is read-only for it too. Call before starten().
+    void ohneRootDateirechte();
+
     // Empty once the process runs, else why it does not.
     QString starten();
     qint64 pid() const { return prozess_.processId(); }

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "support/NoLowPorts.h"
 #include "support/QtDrucken.h"
 #include "support/SignalStapel.h"
 
@@ -297,6 +298,35 @@ TEST_F(UdpEmpfaengerTest, APortHeldElsewhereFailsWithTheErrorTextAndLeavesAllSoc
         if (f.belegt.protocol() == QAbstractSocket::IPv6Protocol) {
             EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
         }
+    }
+}
+
+// The kernel's own answers: EADDRINUSE for a port another socket holds, EACCES for a port below
+// 1024 without root's right (as root: without CAP_NET_BIND_SERVICE).
+TEST_F(UdpEmpfaengerTest, TheErrorNamesWhyThePortCannotBeOpened) {
+    QUdpSocket halter;
+    ASSERT_TRUE(halter.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    try {
+        empfaenger->einschalten(halter.localPort());
+        ADD_FAILURE() << "no error for a held port";
+    } catch (const BindFehler& e) {
+        EXPECT_EQ(e.ursache(), BindFehler::Ursache::Belegt);
+    }
+
+    NoLowPorts normalerBenutzer;
+    if (!normalerBenutzer.refuses(100))
+        GTEST_SKIP() << "this system lets every user open port 100";
+    for (int32_t portFeld : {100, 100 + 65536}) {
+        try {
+            empfaenger->einschalten(portFeld);
+            ADD_FAILURE() << "no error for port 100";
+        } catch (const BindFehler& e) {
+            EXPECT_EQ(e.ursache(), BindFehler::Ursache::KeineBerechtigung);
+            EXPECT_STREQ(e.what(), "Port 100 kann nicht geöffnet werden: keine Berechtigung. "
+                                   "Ports unter 1024 darf nur root öffnen; bitte einen Port "
+                                   "über 1023 wählen.");
+        }
+        EXPECT_FALSE(empfaenger->aktiv());
     }
 }
 
