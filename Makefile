@@ -2,9 +2,11 @@
 BUILD_TYPE ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+FUZZ_LONG_SECONDS ?= 600
 BENCH_ROUNDS ?= 5
+VERSION := $(shell awk '/^project.Fernwerk VERSION/ {print $$3}' CMakeLists.txt)
 
-.PHONY: setup build run test screenshots test-windows package package-test fuzz bench format format-check clean
+.PHONY: setup build run test screenshots windows test-windows package package-test fuzz fuzz-long bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -36,17 +38,30 @@ package: setup
 package-test: setup
 	@scripts/package-test.sh
 
-# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb, and the
-# whole program compiled for Windows. Installs MinGW-w64 and Wine, which `make test` never needs.
-test-windows:
+# What a Windows user downloads, cross-built with MinGW-w64 against the Qt for Windows in
+# ../shared/qt-windows/: build-win64/Fernwerk-<version>-win64.zip and Fernwerk-<version>-setup.exe.
+windows:
 	@scripts/setup.sh --windows
+	@JOBS=$(JOBS) scripts/windows-package.sh build-win64
+
+# The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb; then
+# the program built for Windows as `make windows` builds it, installed by its installer and used
+# end to end under Wine (tests/windows/e2e.sh). Installs MinGW-w64, Wine and NSIS, which
+# `make test` never needs.
+test-windows: windows
 	@cmake -S tests/windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tests/windows/mingw-w64-x86_64.cmake >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 	@scripts/test-windows.sh build-windows
+	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
 
+# Each fuzz target from its corpus in fuzz/corpus; fuzz-long runs deeper and leaves the corpus
+# there minimized with what it found, to be committed.
 fuzz: setup
 	@scripts/fuzz.sh $(FUZZ_SECONDS)
+
+fuzz-long: setup
+	@scripts/fuzz.sh $(FUZZ_LONG_SECONDS) --keep
 
 # Release build in build-bench; writes build-bench/results.json and renders BENCHMARKS.md.
 bench: setup
@@ -59,4 +74,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench build-package build-windows
+	@rm -rf build build-test build-fuzz build-bench build-package build-windows build-win64

@@ -1,13 +1,19 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang in build-fuzz and runs each of them for the given number of
-# seconds (default 60), starting from its committed seed corpus. New inputs the fuzzer keeps go
-# to build-fuzz/corpus/<target>, crashing inputs to build-fuzz/findings/<target>.
+# seconds (default 60), starting from its corpus in the repository (fuzz/corpus/<target>). New
+# inputs the fuzzer keeps go to build-fuzz/corpus/<target>, crashing inputs to
+# build-fuzz/findings/<target>.
+# With --keep (make fuzz-long), what the run found is afterwards merged into the repository's
+# corpus: its inputs all stay, and of the new ones only those that reach code or branches the
+# corpus does not yet reach are added, ready to commit.
 # Each input may use at most 512 MB of resident memory and 256 MB in one allocation, so that a
 # file that makes the reader's memory explode counts as a finding rather than stalling the run.
-# Exits non-zero when any target finds a fault.
+# Prints per target the executions and the coverage reached; exits non-zero when any target finds
+# a fault.
 set -euo pipefail
 
 seconds=${1:-60}
+keep=${2:-}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$root/build-fuzz"
 targets=(table_file datagram ini)
@@ -16,17 +22,28 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
     -DFERNWERK_FUZZ=ON -DFERNWERK_TESTS=OFF >/dev/null
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 
+limits=(-rss_limit_mb=512 -malloc_limit_mb=256)
 status=0
+summary=()
 for target in "${targets[@]}"; do
+    fuzzer="$build/fuzz/${target}_fuzzer"
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
+    log="$build/$target.log"
     mkdir -p "$corpus" "$findings"
     echo "== $target: ${seconds}s"
-    if ! "$build/fuzz/${target}_fuzzer" "$corpus" "$root/fuzz/corpus/$target" \
-        -max_total_time="$seconds" -rss_limit_mb=512 -malloc_limit_mb=256 -print_final_stats=1 \
-        -artifact_prefix="$findings/"; then
+    if ! "$fuzzer" "$corpus" "$root/fuzz/corpus/$target" -max_total_time="$seconds" "${limits[@]}" \
+        -print_final_stats=1 -artifact_prefix="$findings/" 2>&1 | tee "$log" | { grep -v '^#' || true; }; then
         echo "== $target: FINDING, see $findings" >&2
         status=1
     fi
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
+    if [[ $keep == --keep ]]; then
+        "$fuzzer" -merge=1 "${limits[@]}" "$root/fuzz/corpus/$target" "$corpus" \
+            >"$build/$target.merge.log" 2>&1
+    fi
+    summary+=("$target: ${runs:-?} executions in ${seconds}s, ${cov:-no coverage line}, corpus $(ls "$root/fuzz/corpus/$target" | wc -l) inputs")
 done
+printf '== %s\n' "${summary[@]}"
 exit $status

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, running and testing Fernwerk need; only what is
 # missing, and the package lists are refreshed only when something must be installed.
-# --windows adds what `make test-windows` needs: MinGW-w64, Wine and GoogleTest's sources.
+# --windows adds what `make windows` and `make test-windows` need: MinGW-w64, Wine, GoogleTest's
+# sources, NSIS for the installer, and rsvg-convert and icotool for the program icon.
 set -euo pipefail
 
 packages=(
@@ -15,7 +16,7 @@ packages=(
 )
 # MinGW-w64 and Wine take about 1 GB: only the Windows checks install them.
 if [ "${1:-}" = "--windows" ]; then
-    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest)
+    packages+=(g++-mingw-w64-x86-64-posix wine64 googletest nsis librsvg2-bin icoutils xz-utils)
 fi
 
 missing=()

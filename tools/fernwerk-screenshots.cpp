@@ -1,7 +1,8 @@
-// fernwerk-screenshots <folder>: renders the window in three states as PNG files for a reviewer:
-// the first start, a recording in progress (after one call), and a startup that stopped at a
-// table file it could not read. Runs on Qt's offscreen platform with the recording desktop and
-// a storage folder of its own, so it touches neither the display nor the user's files.
+// fernwerk-screenshots <folder>: renders the window in four states as PNG files for a reviewer:
+// the first start, a recording in progress (after one call), a startup that stopped at a table
+// file it could not read, and a day's full log with the keyboard focus on a status box. Runs on
+// Qt's offscreen platform with the recording desktop and a storage folder of its own, so it touches
+// neither the display nor the user's files.
 #include "app/TForm1.h"
 #include "app/Tools.h"
 #include "platform/fake/FakeDesktop.h"
@@ -103,6 +104,17 @@ bool nachAbgebrochenemStart(const QString& ziel) {
     return speichern(a.form.get(), ziel + QStringLiteral("/start-abgebrochen.png"));
 }
 
+// Enough calls to fill the log beyond its height, so that its scroll bar has a handle to show
+// beside the Clear button; the keyboard focus on "Automatik" shows its focus ring.
+bool vollesLog(const QString& ziel) {
+    Aufnahme a;
+    TForm1& f = *a.form;
+    for (int i = 0; i < 40; ++i)
+        f.IdUDPServer1UDPRead(QStringLiteral("1#2#3#4#5#6#0301%1#").arg(1000 + i, 4).toLatin1());
+    f.Check_Automatik->setFocus(Qt::TabFocusReason);
+    return speichern(&f, ziel + QStringLiteral("/log-voll.png"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -117,5 +129,6 @@ int main(int argc, char** argv) {
     bool ok = ersterStart(ziel);
     ok = waehrendEinerAufnahme(ziel) && ok;
     ok = nachAbgebrochenemStart(ziel) && ok;
+    ok = vollesLog(ziel) && ok;
     return ok ? 0 : 1;
 }

@@ -1,4 +1,5 @@
 #include "app/Aufrufoptionen.h"
+#include "app/StartFehler.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -48,6 +49,10 @@ Aufruf bedienfehler(const QString& meldung) {
 
 } // namespace
 
+QString ProgrammVersion() {
+    return QStringLiteral(FERNWERK_VERSION);
+}
+
 Aufruf AufrufAuswerten(const QStringList& argumente) {
     if (argumente.isEmpty()) // started without even a program name: nothing asked for
         return Aufruf{};
@@ -88,6 +93,9 @@ std::optional<int> AufrufoptionenAuswerten(int argc, char** argv) {
     const Aufruf aufruf = AufrufAuswerten(argumente);
     std::fputs(aufruf.ausgabe.toLocal8Bit().constData(), stdout);
     std::fputs(aufruf.fehler.toLocal8Bit().constData(), stderr);
+    // A window program on Windows has no console that would show a usage error.
+    if (!aufruf.fehler.isEmpty())
+        StartFehlerZeigen(aufruf.fehler.trimmed());
     return aufruf.exitCode;
 }
 

@@ -17,6 +17,9 @@ struct Aufruf {
     QString fehler;  // for stderr
 };
 
+// The project's version, e.g. "2.0.7"; the command-line tools say it too.
+QString ProgrammVersion();
+
 // The arguments as argv gives them, the program's name first.
 Aufruf AufrufAuswerten(const QStringList& argumente);
 

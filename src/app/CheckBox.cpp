@@ -1,5 +1,7 @@
 #include "app/CheckBox.h"
 
+#include <QPainter>
+
 namespace fernwerk {
 
 CheckBox::CheckBox(const QString& name, const QString& caption, QWidget* parent)
@@ -24,6 +26,20 @@ void CheckBox::setzeStatusFarbe(const QColor& farbe) {
     p.setColor(QPalette::Window, farbe);
     p.setColor(QPalette::Button, farbe);
     setPalette(p);
+}
+
+// The style's own focus frame is a shade of the background, lost on red and green: a black and
+// a white line stand out on either.
+void CheckBox::paintEvent(QPaintEvent* event) {
+    QCheckBox::paintEvent(event);
+    if (!hasFocus() || !hatStatusFarbe())
+        return;
+    QPainter maler(this);
+    maler.setBrush(Qt::NoBrush);
+    maler.setPen(QPen(Qt::black, 1));
+    maler.drawRect(rect().adjusted(0, 0, -1, -1));
+    maler.setPen(QPen(Qt::white, 1));
+    maler.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 } // namespace fernwerk

@@ -1,7 +1,7 @@
 // A check box whose change handler runs exactly when its state really changes: on a user click
 // (errors go to the window's error display) or when the program sets a different state (errors
 // reach the caller). Building the window runs nothing. It also carries a tag and, for the boxes
-// that show a status, a background colour.
+// that show a status, a background colour, with a focus ring that stays visible on it.
 #pragma once
 
 #include <QCheckBox>
@@ -26,6 +26,9 @@ public:
     bool hatStatusFarbe() const { return statusFarbe_.isValid(); }
     QColor statusFarbe() const { return statusFarbe_; }
     void setzeStatusFarbe(const QColor& farbe);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 signals:
     // A user click changed the state; the window runs the handler under its error display.

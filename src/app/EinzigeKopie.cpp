@@ -1,14 +1,20 @@
 #include "app/EinzigeKopie.h"
 
 #include "app/TForm1.h"
+#include "app/Tools.h"
+#include "intake/UdpEmpfaenger.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QMessageBox>
+#include <QThread>
 
 #include <cstdio>
 
@@ -31,6 +37,73 @@ QString EinzigeKopie::serverName(const QString& ordner) {
                QCryptographicHash::hash(pfad, QCryptographicHash::Sha256).toHex().left(32));
 }
 
+// A copy answers on its channel from the moment it holds the lock: this many milliseconds after
+// a lock was written, a copy that has not begun to answer never will.
+constexpr qint64 FrischeSperreMs = 5000;
+
+bool EinzigeKopie::kopieAntwortet(const QString& name) {
+    QLocalSocket anfrage;
+    anfrage.connectToServer(name);
+    if (!anfrage.waitForConnected(VerbindenMs))
+        return false;
+    anfrage.write("zeigen\n");
+    anfrage.waitForBytesWritten(VerbindenMs);
+    anfrage.disconnectFromServer();
+    return true;
+}
+
+// The lock is the guard: exactly one start can create its file. A lock that is there while no copy
+// answers on the channel proves nothing (left by a copy that was killed, whose process id may now
+// belong to another program; empty; written on another machine) and is taken over, once it is
+// older than a start needs to begin answering. The takeover itself runs under a second, short
+// lock, so that two starts that find the same stale lock cannot both take it.
+EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QString& name) {
+    QElapsedTimer seit;
+    seit.start();
+    for (;;) {
+        auto sperre = std::make_unique<QLockFile>(datei);
+        sperre->setStaleLockTime(0);
+        if (sperre->tryLock(0)) {
+            sperre_ = std::move(sperre);
+            return Belegung::Genommen;
+        }
+        if (sperre->error() != QLockFile::LockFailedError)
+            return Belegung::KeineSperre;
+        if (kopieAntwortet(name))
+            return Belegung::Belegt;
+        const QDateTime geschrieben = QFileInfo(datei).lastModified();
+        const qint64 alter =
+            geschrieben.isValid() ? geschrieben.msecsTo(QDateTime::currentDateTime()) : 0;
+        if (alter >= 0 && alter < FrischeSperreMs && seit.elapsed() < 2 * FrischeSperreMs) {
+            QThread::msleep(100);
+            continue;
+        }
+        QLockFile uebernahme(datei + QStringLiteral(".neu"));
+        uebernahme.setStaleLockTime(10000);
+        if (!uebernahme.tryLock(0) &&
+            (uebernahme.error() != QLockFile::LockFailedError || !uebernahme.tryLock(VerbindenMs)))
+            return uebernahme.error() == QLockFile::LockFailedError ? Belegung::Belegt
+                                                                    : Belegung::KeineSperre;
+        if (sperre->tryLock(0)) {
+            sperre_ = std::move(sperre);
+            return Belegung::Genommen;
+        }
+        if (kopieAntwortet(name))
+            return Belegung::Belegt;
+        const QString zeile = QStringLiteral("Sperre %1 ohne laufende Kopie übernommen")
+                                  .arg(QDir::toNativeSeparators(datei));
+        std::fprintf(stderr, "fernwerk: %s\n", zeile.toLocal8Bit().constData());
+        LogZeile(form_.cxMemo1, zeile, true);
+        sperre->removeStaleLockFile();
+        if (sperre->tryLock(0)) {
+            sperre_ = std::move(sperre);
+            return Belegung::Genommen;
+        }
+        if (seit.elapsed() > 4 * FrischeSperreMs)
+            return Belegung::Belegt;
+    }
+}
+
 bool EinzigeKopie::belegen() {
     QString ordner;
     try {
@@ -41,40 +114,49 @@ bool EinzigeKopie::belegen() {
     if (!QDir().mkpath(ordner))
         return true;
 
-    // A lock is stale only when the copy that wrote it no longer runs; a running copy's lock
-    // never ages.
-    auto sperre = std::make_unique<QLockFile>(ordner + SperrDatei);
-    sperre->setStaleLockTime(0);
-    if (!sperre->tryLock(0)) {
-        if (sperre->error() != QLockFile::LockFailedError)
-            return true;
-        QLocalSocket anfrage;
-        anfrage.connectToServer(serverName(ordner));
-        if (anfrage.waitForConnected(VerbindenMs)) {
-            anfrage.write("zeigen\n");
-            anfrage.waitForBytesWritten(VerbindenMs);
-            anfrage.disconnectFromServer();
-        }
+    // A folder that can hold no lock file (read-only) gets its lock in the temporary folder,
+    // under the folder's channel name, so that a second copy is still refused.
+    const QString name = serverName(ordner);
+    Belegung belegung = sperreNehmen(ordner + SperrDatei, name);
+    if (belegung == Belegung::KeineSperre)
+        belegung = sperreNehmen(QDir::temp().filePath(name + QStringLiteral(".lock")), name);
+    if (belegung == Belegung::Belegt) {
         laeuftSchonMelden(ordner);
         return false;
     }
-    sperre_ = std::move(sperre);
+    if (belegung == Belegung::KeineSperre)
+        return true;
 
     // Only the holder of the lock gets here, so a socket left by a copy that crashed is its own.
-    const QString name = serverName(ordner);
     QLocalServer::removeServer(name);
     server_ = std::make_unique<QLocalServer>();
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_.get(), &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* s = server_->nextPendingConnection()) {
-            s->disconnectFromServer();
-            s->deleteLater();
+            connect(s, &QLocalSocket::readyRead, this, [this, s] { anfrageBeantworten(s); });
+            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
+            anfrageBeantworten(s);
         }
-        fensterZeigen();
     });
     if (!server_->listen(name))
         std::fprintf(stderr, "fernwerk: %s\n", qPrintable(server_->errorString()));
     return true;
+}
+
+void EinzigeKopie::anfrageBeantworten(QLocalSocket* s) {
+    while (s->canReadLine()) {
+        const QByteArray anfrage = s->readLine().trimmed();
+        if (anfrage == PortAnfrage) {
+            const UdpEmpfaenger* empfaenger = form_.IdUDPServer1;
+            s->write(empfaenger && empfaenger->aktiv()
+                         ? "port " + QByteArray::number(empfaenger->portIPv4()) + "\n"
+                         : QByteArray("port aus\n"));
+            s->flush();
+        } else {
+            fensterZeigen();
+        }
+        s->disconnectFromServer();
+    }
 }
 
 // Brought to the front the way a pager does it: a request from the program itself would be
@@ -92,8 +174,12 @@ void EinzigeKopie::laeuftSchonMelden(const QString& ordner) {
                              .arg(QDir::toNativeSeparators(ordner));
     std::fprintf(stderr, "fernwerk: %s\n", text.toLocal8Bit().constData());
     const QString plattform = QGuiApplication::platformName();
-    if (plattform != u"offscreen" && plattform != u"minimal")
-        QMessageBox::warning(nullptr, QGuiApplication::applicationName(), text, QMessageBox::Ok);
+    if (plattform == u"offscreen" || plattform == u"minimal")
+        return;
+    QMessageBox::warning(nullptr, QGuiApplication::applicationName(), text, QMessageBox::Ok);
+    // Closing the box hands the focus to whatever the window manager picks, which is seldom the
+    // running copy: it is asked once more to come forward, now that nothing of ours is in front.
+    kopieAntwortet(serverName(ordner));
 }
 
 } // namespace fernwerk

@@ -3,12 +3,14 @@
 // window to the front and ends without touching any file.
 #pragma once
 
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
 class QLocalServer;
+class QLocalSocket;
 class QLockFile;
 
 namespace fernwerk {
@@ -29,13 +31,23 @@ public:
     // Takes the storage folder for this copy (creating the folder when it is missing) and answers
     // the requests of later starts to show the window. False when another copy holds the folder:
     // the user has been told, on stderr and in a message box, and the other copy asked to show
-    // its window. A folder that can hold no lock (read-only, unknown) is not guarded.
+    // its window. A lock that no running copy answers for is taken over, with one line on
+    // stderr and in the window's log. A folder that can hold no lock file (read-only) is guarded by
+    // a lock in the temporary folder; only where neither can be made is it not guarded.
     bool belegen();
 
     // The name the running copy listens under for a folder.
     static QString serverName(const QString& ordner);
+    // Requests a client may send, one line each. Any other line (a second start sends "zeigen")
+    // brings the window to the front. "port" is answered with "port " and the port the listener
+    // has bound over IPv4, or "port aus" while it is off, on one line; the window stays as it is.
+    static inline const QByteArray PortAnfrage = QByteArrayLiteral("port");
 
 private:
+    void anfrageBeantworten(QLocalSocket* s);
+    enum class Belegung { Genommen, Belegt, KeineSperre };
+    Belegung sperreNehmen(const QString& datei, const QString& name);
+    static bool kopieAntwortet(const QString& name);
     void fensterZeigen();
     void laeuftSchonMelden(const QString& ordner);
 

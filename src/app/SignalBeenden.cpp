@@ -11,6 +11,7 @@
 #if defined(Q_OS_UNIX)
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #endif
@@ -23,15 +24,30 @@ namespace {
 
 constexpr int Signale[] = {SIGTERM, SIGHUP, SIGINT};
 
-// What the handler may touch: the pipe's write end and one flag. Everything else happens on the
-// window's thread once the notifier has seen the byte.
+// What the handler may touch: the pipe's write end, one flag and the time of the first signal.
+// Everything else happens on the window's thread once the notifier has seen the byte.
 int schreibEnde = -1;
 volatile sig_atomic_t angefordert = 0;
+volatile sig_atomic_t ersteSekunde = 0;
 struct sigaction vorher[std::size(Signale)];
+
+// Seconds of the monotonic clock, which clock_gettime reads safely inside a signal handler.
+sig_atomic_t sekunde() {
+    struct timespec jetzt {};
+    clock_gettime(CLOCK_MONOTONIC, &jetzt);
+    return static_cast<sig_atomic_t>(jetzt.tv_sec);
+}
 
 extern "C" void aufSignal(int signal) {
     if (angefordert) {
-        // Asked twice: the user or the session will not wait for the save.
+        // A session that ends sends several signals back to back (systemd: SIGTERM, SIGCONT,
+        // SIGHUP); they wait for the save the first one started. Only a save that hangs past
+        // the limit is given up by the next signal.
+        const int gesichertesErrno = errno;
+        const bool frist = sekunde() - ersteSekunde < SignalBeenden::SicherungsFristSekunden;
+        errno = gesichertesErrno;
+        if (frist)
+            return;
         struct sigaction standard {};
         standard.sa_handler = SIG_DFL;
         sigemptyset(&standard.sa_mask);
@@ -39,8 +55,9 @@ extern "C" void aufSignal(int signal) {
         raise(signal); // delivered as soon as this handler returns
         return;
     }
-    angefordert = 1;
     const int gesichertesErrno = errno;
+    ersteSekunde = sekunde();
+    angefordert = 1;
     const char byte = static_cast<char>(signal);
     [[maybe_unused]] const ssize_t n = write(schreibEnde, &byte, 1);
     errno = gesichertesErrno;
@@ -114,7 +131,9 @@ void SignalBeenden::beenden(int code) {
     QCoreApplication::exit(code);
     QMetaObject::invokeMethod(
         this,
-        [code] {
+        [this, code] {
+            if (vorDemEnde)
+                vorDemEnde();
             std::fflush(nullptr);
             std::_Exit(code);
         },

@@ -1,6 +1,8 @@
 #include "app/TForm1.h"
 
 #include "app/GruppenStil.h"
+#include "app/KnopfStil.h"
+#include "app/LogFeld.h"
 #include "app/Schrift.h"
 #include "app/Tools.h"
 #include "automation/Rotation.h"
@@ -17,6 +19,7 @@
 #include <QScopeGuard>
 #include <QSessionManager>
 #include <QSpinBox>
+#include <QStyle>
 
 #include <limits>
 
@@ -28,9 +31,9 @@ constexpr int LogHoehe = 126;
 // The log below the middle band (bottom 333) with the design's gap, and every control in view.
 constexpr int MindestHoehe = 60 + 273 + 3 + LogHoehe;
 constexpr int MindestBreite = 903 + 154 + 3;
-// The log's Clear button keeps this distance to the window's lower right corner.
-constexpr int ClearAbstandRechts = TForm1::DesignBreite - 1121;
-constexpr int ClearAbstandUnten = TForm1::DesignHoehe - 446;
+// The log's Clear button: in the strip the log keeps free at its bottom, beside the scroll bar.
+constexpr int ClearBreite = 43;
+constexpr int ClearHoehe = 15;
 
 const char* const SlotGruppen[6] = {"cxGroupBox11", "cxGroupBox1", "cxGroupBox2",
                                     "cxGroupBox6",  "cxGroupBox7", "cxGroupBox8"};
@@ -61,6 +64,7 @@ QLabel* label(const QString& name, const QString& text, QWidget* parent) {
 QPushButton* knopf(const QString& name, const QString& text, QWidget* parent) {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
+    b->setStyle(KnopfStil::fuerAnwendung());
     return b;
 }
 
@@ -88,6 +92,9 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     fehlerAnzeige = [this](const QString& text) {
         QMessageBox::critical(this, QApplication::applicationName(), text, QMessageBox::Ok);
     };
+    hinweisAnzeige = [this](const QString& text) {
+        QMessageBox::warning(this, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
 
     steuerelementeErstellen();
     handlerVerbinden();
@@ -112,7 +119,7 @@ TForm1::~TForm1() {
 void TForm1::steuerelementeErstellen() {
     using A = Steuerelement::Art;
 
-    cxMemo1 = merken(new QPlainTextEdit(this), A::Memo);
+    cxMemo1 = merken(new LogFeld(ClearHoehe, this), A::Memo);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
     reihenfolge_.back().name = cxMemo1->objectName();
     cxMemo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -222,6 +229,7 @@ void TForm1::steuerelementeErstellen() {
 
     Btn_Clear->raise();
     resizeEvent(nullptr);
+    bedienungEinrichten();
     // The first thing a user works on is the first slot's steps, not the log.
     whatsapp[0].ansicht->setFocus();
 }
@@ -361,11 +369,14 @@ void TForm1::Tabelle_SperrlisteDblClick() {
     Tabelle_Sperrliste->leeren();
 }
 
-// The log keeps its height and follows the width; its Clear button keeps its distance to the
-// lower right corner; everything else keeps its place.
+// The log keeps its height and follows the width; its Clear button stays in the log's lower right
+// corner, left of the scroll bar; everything else keeps its place.
 void TForm1::resizeEvent(QResizeEvent* event) {
     cxMemo1->setGeometry(0, height() - LogHoehe, width(), LogHoehe);
-    Btn_Clear->setGeometry(width() - ClearAbstandRechts, height() - ClearAbstandUnten, 43, 15);
+    const int rand = cxMemo1->frameWidth();
+    const int leiste = cxMemo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxMemo1);
+    Btn_Clear->setGeometry(width() - rand - leiste - 1 - ClearBreite,
+                           height() - rand - 1 - ClearHoehe, ClearBreite, ClearHoehe);
     if (event)
         QWidget::resizeEvent(event);
 }
@@ -376,8 +387,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->ignore();
     bool CanClose = false;
     benutzerAktion([&] { FormCloseQuery(CanClose); });
-    if (CanClose)
+    if (CanClose) {
+        AnrufeBeenden();
         QCoreApplication::exit(0);
+    }
 }
 
 } // namespace fernwerk

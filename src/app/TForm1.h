@@ -8,9 +8,12 @@
 #include "app/TabellenAnsicht.h"
 #include "model/Tabelle.h"
 #include "platform/Desktop.h"
+#include "storage/IniDatei.h"
 #include "storage/KlickAnwendungen.h"
 
+#include <QMap>
 #include <QSet>
+#include <QVariant>
 #include <QWidget>
 
 #include <array>
@@ -84,6 +87,9 @@ public:
     void FormCreate();
     bool starten();
     void FormCloseQuery(bool& CanClose);
+    // For a close request that ends the program: the listener stops, and calls already received
+    // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
+    void AnrufeBeenden();
 
     // Clearing actions.
     void Btn_ClearClick();
@@ -131,6 +137,12 @@ public:
     // Shows an error: a message box with the error icon, OK and the program's title.
     // Replaceable so that tests can record instead.
     std::function<void(const QString& text)> fehlerAnzeige;
+    // Shows a warning the same way, with the warning icon.
+    std::function<void(const QString& text)> hinweisAnzeige;
+
+    // On a Wayland session: the log line that says where clicks and typing arrive, and the
+    // same in a box once the window is shown.
+    void waylandHinweisGeben();
 
     Desktop& desktop() { return desktop_; }
     const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
@@ -194,13 +206,19 @@ private:
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
     void stopHotkeyHalten(bool halten);
     void startAbbruchZeigen();
+    void einstellungenSchreiben(const QString& iniPfad);
     void statusFarbeSetzen(CheckBox* box);
+    // Runs the call once the event loop runs, that is after the program entry has shown the
+    // window.
+    void nachDemZeigen(std::function<void()> aufruf);
+    void bedienungEinrichten();
     template <typename T> T* merken(T* objekt, Steuerelement::Art art);
     void merkeSpalte(const QString& name, Tabelle* tabelle);
 
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
+    bool startLaeuft_ = false;        // FormCreate is running
     bool hotkeyEingerichtet_ = false; // HotkeyRegistrieren has run
     bool hotkeyGehalten_ = false;     // registered for the running recording only
     int aufnahmeTiefe_ = 0;           // nested click recordings running
@@ -216,7 +234,14 @@ private:
         bool geometrie = false;
         std::array<bool, 7> tabellen{};
         QString datei; // the file being read, or last read
+        // After a restore that stopped early: the controls it did not reach, with their values
+        // at that moment.
+        QMap<QString, QVariant> beimAbbruch;
     } wiederhergestellt_;
+    // The settings file as the start found it: its encoding, kept for every save of this run,
+    // and whether it could not be read at all (then no save touches it).
+    std::optional<IniDatei::Kodierung> iniKodierung_;
+    bool iniUnlesbar_ = false;
 };
 
 } // namespace fernwerk

@@ -20,7 +20,7 @@ namespace fernwerk {
 
 void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
     const QString text = DecodeUsAscii(daten);
-    LogZeile(cxMemo1, QStringLiteral("UDP: ") + text, true);
+    LogZeile(cxMemo1, QStringLiteral("UDP: ") + SteuerzeichenSichtbar(text), true);
     const QStringList felder = FelderZerlegen(text);
     if (felder.size() < 7)
         return;

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 namespace fernwerk {
@@ -52,14 +53,22 @@ QString TForm1::SpeicherPfad() {
 void TForm1::EinstellungenLaden() {
     wiederhergestellt_ = {};
     const QString ordner = SpeicherPfad();
-    // A settings file that is there but cannot be read (a folder of that name) counts as none:
-    // every setting takes its default, and the tables still load.
+    // A settings file that is there but cannot be read (a folder of that name, a file far too
+    // large) counts as none: every setting takes its default, and the tables still load. Such a
+    // file is left as it is by the saves of this run, and the log says so.
     IniDatei ini;
     wiederhergestellt_.datei = ordner + QStringLiteral("Einstellungen.ini");
+    iniUnlesbar_ = false;
     try {
         ini = IniDatei::laden(wiederhergestellt_.datei);
-    } catch (const IniFehler&) {
+    } catch (const IniFehler& e) {
+        iniUnlesbar_ = true;
+        LogZeile(cxMemo1,
+                 QString::fromUtf8(e.what()) +
+                     QStringLiteral("; Einstellungen werden nicht geladen und nicht gespeichert"),
+                 true);
     }
+    iniKodierung_ = ini.kodierung();
 
     for (const Steuerelement& s : reihenfolge_) {
         switch (s.art) {
@@ -100,17 +109,69 @@ void TForm1::EinstellungenLaden() {
     wiederhergestellt_.vollstaendig = true;
 }
 
+namespace {
+
+// What a save writes of a control: its value as the settings file keeps it.
+QVariant wertVon(const Steuerelement& s) {
+    switch (s.art) {
+    case Steuerelement::Art::CheckBox:
+        return static_cast<CheckBox*>(s.objekt)->isChecked();
+    case Steuerelement::Art::SpinEdit:
+        return static_cast<QSpinBox*>(s.objekt)->value();
+    case Steuerelement::Art::TextEdit:
+        return static_cast<QLineEdit*>(s.objekt)->text();
+    default:
+        return {};
+    }
+}
+
+} // namespace
+
 // After a restore that stopped early only what was restored is written back, so that stored
-// settings and tables that never reached the window survive.
+// settings and tables that never reached the window survive; a control that was not restored is
+// written once the user has changed it. The settings file is read again in the encoding of the
+// start. A settings file that cannot be written does not keep the tables from being saved; its
+// error is raised after them.
 void TForm1::EinstellungenSpeichern() {
     const QString ordner = SpeicherPfad();
     QDir().mkpath(ordner);
-    const QString iniPfad = ordner + QStringLiteral("Einstellungen.ini");
-    IniDatei ini = IniDatei::laden(iniPfad);
+    std::exception_ptr iniFehler;
+    if (!iniUnlesbar_) {
+        try {
+            einstellungenSchreiben(ordner + QStringLiteral("Einstellungen.ini"));
+        } catch (const IniFehler&) {
+            iniFehler = std::current_exception();
+        }
+    }
+
+    const bool alles = wiederhergestellt_.vollstaendig;
+    const auto tabellen = alleTabellen();
+    try {
+        for (size_t i = 0; i < tabellen.size(); ++i)
+            if (alles || wiederhergestellt_.tabellen[i])
+                tabelleSpeichern(static_cast<int>(i),
+                                 ordner + QString::fromLatin1(TabellenDateien[i]));
+    } catch (...) {
+        if (iniFehler)
+            std::rethrow_exception(iniFehler); // the first error is the one reported
+        throw;
+    }
+    // Without a complete restore the file may not have been read, and the tables it refers to
+    // may be missing: it is left as it is.
+    if (alles)
+        klickAnwendungenSpeichern(ordner);
+    if (iniFehler)
+        std::rethrow_exception(iniFehler);
+}
+
+void TForm1::einstellungenSchreiben(const QString& iniPfad) {
+    IniDatei ini = IniDatei::laden(iniPfad, iniKodierung_);
     const bool alles = wiederhergestellt_.vollstaendig;
 
     for (const Steuerelement& s : reihenfolge_) {
-        if (!alles && !wiederhergestellt_.steuerelemente.contains(s.name))
+        if (!alles && !wiederhergestellt_.steuerelemente.contains(s.name) &&
+            (!wiederhergestellt_.beimAbbruch.contains(s.name) ||
+             wiederhergestellt_.beimAbbruch.value(s.name) == wertVon(s)))
             continue;
         switch (s.art) {
         case Steuerelement::Art::CheckBox: {
@@ -136,15 +197,6 @@ void TForm1::EinstellungenSpeichern() {
         ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Left"), x());
     }
     ini.speichern();
-
-    const auto tabellen = alleTabellen();
-    for (size_t i = 0; i < tabellen.size(); ++i)
-        if (alles || wiederhergestellt_.tabellen[i])
-            tabelleSpeichern(static_cast<int>(i), ordner + QString::fromLatin1(TabellenDateien[i]));
-    // Without a complete restore the file may not have been read, and the tables it refers to
-    // may be missing: it is left as it is.
-    if (alles)
-        klickAnwendungenSpeichern(ordner);
 }
 
 // The row of a running recording that has no point yet is left out: saved, it would click at a
@@ -219,41 +271,47 @@ void TForm1::klickAnwendungenSpeichern(const QString& ordner) {
                      QString::fromStdString(e.what()),
                  true);
     }
-}
 
-// After a restore that stopped early, the tables it never reached hold nothing of their files and
-// would not be saved: the log says so, and they cannot be edited.
-void TForm1::startAbbruchZeigen() {
-    if (wiederhergestellt_.vollstaendig)
-        return;
-    QStringList gesperrt;
-    const auto tabellen = alleTabellen();
-    for (size_t i = 0; i < tabellen.size(); ++i) {
-        if (wiederhergestellt_.tabellen[i])
-            continue;
-        if (i == 0) {
-            gesperrt << QStringLiteral("Rufnummern Sperre");
-            Tabelle_SperrlisteAnsicht->setEnabled(false);
-            Btn_RufnummernSperreClear->setEnabled(false);
-        } else {
-            const WhatsappSlot& s = whatsapp[i - 1];
-            gesperrt << s.gruppe->title().trimmed();
-            for (QWidget* w :
-                 std::initializer_list<QWidget*>{s.ansicht, s.click, s.paste, s.warten, s.loeschen})
-                w->setEnabled(false);
+    // After a restore that stopped early, the tables it never reached hold nothing of their files
+    // and would not be saved: the log says so, and they cannot be edited.
+    void TForm1::startAbbruchZeigen() {
+        if (wiederhergestellt_.vollstaendig)
+            return;
+        // The controls the restore did not reach keep their form values; what the user changes in
+        // them from here on is saved.
+        wiederhergestellt_.beimAbbruch.clear();
+        for (const Steuerelement& s : reihenfolge_)
+            if (!wiederhergestellt_.steuerelemente.contains(s.name))
+                if (const QVariant wert = wertVon(s); wert.isValid())
+                    wiederhergestellt_.beimAbbruch.insert(s.name, wert);
+        QStringList gesperrt;
+        const auto tabellen = alleTabellen();
+        for (size_t i = 0; i < tabellen.size(); ++i) {
+            if (wiederhergestellt_.tabellen[i])
+                continue;
+            if (i == 0) {
+                gesperrt << QStringLiteral("Rufnummern Sperre");
+                Tabelle_SperrlisteAnsicht->setEnabled(false);
+                Btn_RufnummernSperreClear->setEnabled(false);
+            } else {
+                const WhatsappSlot& s = whatsapp[i - 1];
+                gesperrt << s.gruppe->title().trimmed();
+                for (QWidget* w : std::initializer_list<QWidget*>{s.ansicht, s.click, s.paste,
+                                                                  s.warten, s.loeschen})
+                    w->setEnabled(false);
+            }
         }
+        const QString wo = wiederhergestellt_.datei.isEmpty()
+                               ? QStringLiteral("vor dem Laden der Einstellungen")
+                               : QStringLiteral("beim Laden von ") + wiederhergestellt_.datei;
+        LogZeile(cxMemo1,
+                 QStringLiteral("Start abgebrochen ") + wo +
+                     QStringLiteral("; nicht geladen und gesperrt: ") + gesperrt.join(u", "),
+                 true);
     }
-    const QString wo = wiederhergestellt_.datei.isEmpty()
-                           ? QStringLiteral("vor dem Laden der Einstellungen")
-                           : QStringLiteral("beim Laden von ") + wiederhergestellt_.datei;
-    LogZeile(cxMemo1,
-             QStringLiteral("Start abgebrochen ") + wo +
-                 QStringLiteral("; nicht geladen und gesperrt: ") + gesperrt.join(u", "),
-             true);
-}
 
-void TForm1::setzeHoehe(int hoehe) {
-    resize(DesignBreite, hoehe);
-}
+    void TForm1::setzeHoehe(int hoehe) {
+        resize(DesignBreite, hoehe);
+    }
 
 } // namespace fernwerk

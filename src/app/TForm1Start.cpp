@@ -1,12 +1,19 @@
 // Startup and shutdown of the window.
 #include "app/TForm1.h"
 
+#include "app/Tools.h"
+#include "app/WaylandSitzung.h"
+
+#include <QScopeGuard>
+#include <QTimer>
 #include <QWindow>
 
 namespace fernwerk {
 
 // No step processes events: datagrams and input wait until the window is shown.
 void TForm1::FormCreate() {
+    startLaeuft_ = true;
+    const auto ende = qScopeGuard([this] { startLaeuft_ = false; });
     EinstellungenLaden();
     VersionsNummer = QStringLiteral(" V2.0.7");
     EinstellungenSpeichern();
@@ -48,6 +55,15 @@ bool TForm1::starten() {
         startAbbruchZeigen();
     }
     return ok;
+}
+
+void TForm1::waylandHinweisGeben() {
+    LogZeile(cxMemo1, WaylandLogZeile(), true);
+    nachDemZeigen([this] { hinweisAnzeige(WaylandHinweisText()); });
+}
+
+void TForm1::nachDemZeigen(std::function<void()> aufruf) {
+    QTimer::singleShot(0, this, std::move(aufruf));
 }
 
 void TForm1::FormCloseQuery(bool& CanClose) {

@@ -4,6 +4,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPainter>
 
 #include <algorithm>
 
@@ -29,6 +30,8 @@ TabellenAnsicht::TabellenAnsicht(Tabelle* tabelle, QWidget* parent)
     setDragEnabled(false);
     setDragDropMode(QAbstractItemView::NoDragDrop);
     setSortingEnabled(false); // the header clicks drive the table's own multi-key sort
+    // Tab leaves the table; an open editor's Tab still moves to the next cell (its delegate).
+    setTabKeyNavigation(false);
     verticalHeader()->hide();
     verticalHeader()->setDefaultSectionSize(18);
     QHeaderView* kopf = horizontalHeader();
@@ -93,7 +96,24 @@ void TabellenAnsicht::zeileLoeschenFragen() {
         tabelle_->loeschen(zeile);
 }
 
+std::optional<bool> TabellenAnsicht::steuerungTab(const QKeyEvent* event) {
+    if (!(event->modifiers() & Qt::ControlModifier))
+        return std::nullopt;
+    if (event->key() == Qt::Key_Backtab ||
+        (event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier)))
+        return false;
+    if (event->key() == Qt::Key_Tab)
+        return true;
+    return std::nullopt;
+}
+
 void TabellenAnsicht::keyPressEvent(QKeyEvent* event) {
+    // Qt moves the focus only for Tab without Ctrl; Ctrl+Tab is the way out of any control.
+    if (const auto vorwaerts = steuerungTab(event)) {
+        event->accept();
+        focusNextPrevChild(*vorwaerts);
+        return;
+    }
     if (strgEntf(event)) {
         event->accept();
         if (state() != QAbstractItemView::EditingState)
@@ -131,13 +151,35 @@ void TabellenAnsicht::mouseDoubleClickEvent(QMouseEvent* event) {
     QTableView::mouseDoubleClickEvent(event);
 }
 
-// Every editor this view opens lets the view see its keys first.
+// Every editor, however it was opened, lets the view see its keys first: Ctrl+Tab goes through to
+// the window (the delegate's own filter, installed before this one, would take it as a move to
+// the next cell), and Ctrl+Delete is the row's deletion.
 bool TabellenAnsicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
-    const bool offen = QTableView::edit(index, trigger, event);
-    if (offen)
+    const bool geoeffnet = QTableView::edit(index, trigger, event);
+    if (geoeffnet)
         if (QWidget* editor = indexWidget(index))
             editor->installEventFilter(this);
-    return offen;
+    return geoeffnet;
+}
+
+void TabellenAnsicht::paintEvent(QPaintEvent* event) {
+    QTableView::paintEvent(event);
+    if (!hasFocus())
+        return;
+    QPainter maler(viewport());
+    maler.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    maler.setBrush(Qt::NoBrush);
+    maler.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+}
+
+void TabellenAnsicht::focusInEvent(QFocusEvent* event) {
+    QTableView::focusInEvent(event);
+    viewport()->update();
+}
+
+void TabellenAnsicht::focusOutEvent(QFocusEvent* event) {
+    QTableView::focusOutEvent(event);
+    viewport()->update();
 }
 
 // Ctrl+Delete in an editor is the row's deletion, not the editor's "delete word": the editor is
@@ -157,6 +199,16 @@ bool TabellenAnsicht::eventFilter(QObject* objekt, QEvent* event) {
                 setFocus();
                 zeileLoeschenFragen();
             }
+            return true;
+        }
+    }
+    if (event->type() == QEvent::KeyPress && objekt != viewport()) {
+        auto* editor = qobject_cast<QWidget*>(objekt);
+        const auto vorwaerts = steuerungTab(static_cast<QKeyEvent*>(event));
+        if (editor && vorwaerts && editor->parentWidget() == viewport()) {
+            commitData(editor);
+            closeEditor(editor, QAbstractItemDelegate::NoHint);
+            focusNextPrevChild(*vorwaerts);
             return true;
         }
     }

@@ -1,7 +1,10 @@
-// The view of one table: in-place editing on a click, on typing and on F2, header-click sorting
-// (click, Shift+click adds a key, Ctrl+click removes one), Ctrl+Delete with a confirmation (also
-// from an open cell editor, which it closes without taking its text), one selected row at a
-// time, movable and resizable columns, and a double-click signal for the whole list.
+// The view of one table: in-place editing on a click, on typing and on F2 (moving between cells
+// opens no editor, so Ctrl+Delete reaches the row), header-click sorting (click, Shift+click adds
+// a key, Ctrl+click removes one), Ctrl+Delete with a confirmation (also from an open cell editor,
+// which it closes without taking its text), one selected row at a time, movable and resizable
+// columns, and a double-click signal for the whole list. Tab and Shift+Tab move between cells
+// only while an editor is open; otherwise, and always with Ctrl, they move the focus on to the
+// window's next control. A ring shows the focus, also in an empty table.
 #pragma once
 
 #include "model/Tabelle.h"
@@ -10,6 +13,7 @@
 #include <QTableView>
 
 #include <functional>
+#include <optional>
 
 namespace fernwerk {
 
@@ -24,6 +28,7 @@ public:
     ZeilenHandle fokussierteZeile() const;
     void inSichtBringen(const ZeilenHandle& zeile);
     bool editorOffen() const { return state() == EditingState; }
+    using QTableView::edit;
 
     // Asks "Delete record(s)?"; replaceable so tests can answer without a dialog.
     static std::function<bool(QWidget* parent)> loeschenBestaetigen;
@@ -43,9 +48,14 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* objekt, QEvent* event) override;
     bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void sortAnzeigeAktualisieren();
+    // Ctrl+Tab or Ctrl+Shift+Tab: the direction, or nothing for another key.
+    static std::optional<bool> steuerungTab(const QKeyEvent* event);
     void zeileLoeschenFragen();
 
     Tabelle* tabelle_;

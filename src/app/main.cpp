@@ -1,12 +1,13 @@
 // Program entry: the window owns the task-bar entry; the message loop runs until it has closed.
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
+#include "app/ProgrammSymbol.h"
 #include "app/SignalBeenden.h"
+#include "app/StartFehler.h"
 #include "app/TForm1.h"
+#include "app/WaylandSitzung.h"
 
 #include <QApplication>
-
-#include <cstdio>
 
 #if defined(__unix__)
 #include "platform/x11/X11Desktop.h"
@@ -19,15 +20,22 @@ using PlatformDesktop = fernwerk::Win32Desktop;
 int main(int argc, char** argv) {
     if (const auto exitCode = fernwerk::AufrufoptionenAuswerten(argc, argv))
         return *exitCode;
+    // Synthesised input reaches X11 windows only: on a Wayland session run on XWayland.
+    const bool wayland = fernwerk::WaylandSitzung();
+    fernwerk::AufXWaylandStarten();
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
     if (!PlatformDesktop::displayAvailable(&warum)) {
-        std::fprintf(stderr, "fernwerk: no X display available (%s)\n", qPrintable(warum));
+        fernwerk::StartFehlerMelden(QStringLiteral("no X display available (%1)").arg(warum));
         return 1;
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernwerk"));
     QApplication::setQuitOnLastWindowClosed(false);
+    // The menu entry's name, for the platforms that pass it on (Wayland's app id). On X11
+    // desktops match WM_CLASS, whose class is the application name, to StartupWMClass.
+    QGuiApplication::setDesktopFileName(fernwerk::DesktopEintrag);
+    QApplication::setWindowIcon(fernwerk::ProgrammSymbol());
     try {
         PlatformDesktop desktop;
         fernwerk::TForm1 form(desktop);
@@ -36,13 +44,17 @@ int main(int argc, char** argv) {
             return fernwerk::EinzigeKopie::LaeuftSchon;
         fernwerk::SignalBeenden signalBeenden([&form] {
             bool CanClose = false;
+            form.AnrufeBeenden(); // the program ends after this, saved or not
             form.FormCloseQuery(CanClose);
         });
+        signalBeenden.vorDemEnde = [&desktop] { desktop.ReleaseHeldKeys(); };
         form.starten();
+        if (wayland)
+            form.waylandHinweisGeben();
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "fernwerk: %s\n", e.what());
+        fernwerk::StartFehlerMelden(QString::fromLocal8Bit(e.what()));
         return 1;
     }
 }

@@ -4,10 +4,12 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QString>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -19,20 +21,31 @@ namespace fernwerk {
 
 class UdpWaechter;
 
-// A switch-on that could not open every socket.
+// A switch-on that could not open every socket; the text names the cause as the system gave it.
 class BindFehler : public std::runtime_error {
 public:
-    BindFehler();
+    enum class Ursache { Belegt, KeineBerechtigung, Andere };
+    BindFehler(Ursache ursache, quint16 port, const QString& systemText = {});
+    Ursache ursache() const { return ursache_; }
+
+private:
+    Ursache ursache_;
 };
 
-// Event-driven on its owner's thread. Each socket's datagrams reach the handler one at a time in
-// arrival order, never nested in each other: while a socket's handler runs, that socket is not
-// read. A handler that pumps events may see a datagram of the other socket nested in it.
+// Event-driven on its owner's thread. One call at a time: datagrams of both sockets reach the
+// handler one after another in the order they were reported, never nested in each other. A
+// datagram that arrives while the handler runs (and pumps events) is read at once and handled
+// after that handler has returned. The handler runs outside the sockets' signals, so it may
+// switch the listener off and on and pump events without a socket being destroyed under its
+// own signal.
 class UdpEmpfaenger : public QObject {
     Q_OBJECT
 
 public:
     static constexpr qint64 MaxDatagrammGroesse = 8192;
+    // Datagrams kept for handling while a call runs; more are dropped, as a full receive buffer
+    // of the system would drop them.
+    static constexpr size_t MaxWartende = 1024;
     // Exceptions it throws are dropped; the next datagram is handled as usual.
     using Handler = std::function<void(const QByteArray& daten)>;
 
@@ -44,7 +57,7 @@ public:
     // opens the sockets anew.
     void einschalten(int32_t portFeldWert);
     // May be called from inside the handler: that handler's datagram is finished by its handler,
-    // datagrams not yet read are dropped with the sockets.
+    // datagrams not yet handled are dropped with the sockets.
     void ausschalten();
     bool aktiv() const;
 
@@ -55,6 +68,9 @@ public:
     // steps in.
     static constexpr std::chrono::milliseconds WaechterFrist{1000};
 
+    // Datagrams read and waiting for the running call to end.
+    size_t wartende() const { return wartend_.size(); }
+
     // The ports actually bound, 0 for a socket that is not open.
     quint16 portIPv4() const;
     quint16 portIPv6() const;
@@ -62,18 +78,18 @@ public:
 private:
     struct Kanal {
         QUdpSocket* socket = nullptr; // a child of the listener
-        bool beschaeftigt = false;
     };
 
-    // nullptr when the socket cannot be bound; protokollFehlt tells whether the system lacks the
-    // protocol.
+    // Throws BindFehler when the socket cannot be bound; nullptr when the system lacks the
+    // protocol and keinProtokollErlaubt.
     std::unique_ptr<QUdpSocket> oeffnen(const QHostAddress& adresse, quint16 port,
-                                        bool* protokollFehlt = nullptr);
+                                        bool keinProtokollErlaubt);
     void anschliessen(size_t index, std::unique_ptr<QUdpSocket> socket);
     void waechterStarten();
     void lesen(size_t index, quint64 generation);
-    void setzeBeschaeftigt(size_t index, bool ja);
     void anstossen(size_t index, quint64 generation);
+    void abarbeitenAnstossen();
+    void abarbeiten();
     void zustellen(const QByteArray& daten);
 
     Handler handler_;
@@ -82,6 +98,9 @@ private:
     // Counts switch-ons and switch-offs, so that a read loop interrupted by one of them (from
     // inside its own handler) knows that its socket is gone.
     quint64 generation_ = 0;
+    std::deque<QByteArray> wartend_; // read, not yet handled, in the order read
+    bool zustellend_ = false;        // the handler runs
+    bool abarbeitenAngestossen_ = false;
 };
 
 } // namespace fernwerk

@@ -55,6 +55,10 @@ public:
     virtual int16_t VkKeyScanW(char16_t c) = 0;
     virtual uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) = 0;
     virtual void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) = 0;
+    // Releases every key pressed through keybd_event and not released yet, and undoes what
+    // holding it changed. For an end of the program in the middle of typing: a display server
+    // keeps a synthesised key down after its client has gone, and repeats it.
+    virtual void ReleaseHeldKeys() {}
     // Negative (high bit set) while the key is held down.
     virtual int16_t GetKeyState(int vk) = 0;
 

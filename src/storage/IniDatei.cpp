@@ -1,13 +1,12 @@
 #include "storage/IniDatei.h"
 
-#include "storage/GleicherInhalt.h"
+#include "storage/DateiErsetzen.h"
 #include "storage/IniGanzzahl.h"
 #include "storage/Windows1252.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringDecoder>
 #include <QtEndian>
 
@@ -17,6 +16,7 @@ namespace {
 
 constexpr char utf8Bom[] = "\xEF\xBB\xBF";
 constexpr char utf16LeBom[] = "\xFF\xFE";
+constexpr char utf16BeBom[] = "\xFE\xFF";
 constexpr qsizetype maxTextLaenge = 2047;
 
 QString anzeigePfad(const QString& pfad) {
@@ -72,23 +72,38 @@ bool gueltigesUtf8(const QByteArray& daten) {
     return !utf8.hasError();
 }
 
-// The file's bytes as lines with their endings: cut after every LF, a CR before it belonging to
-// the ending. Units are bytes, or two bytes for UTF-16LE.
+// The file's bytes as lines with their endings: cut after every LF and after every CR that no LF
+// follows, a CR before an LF belonging to the ending. Units are bytes, or two bytes for UTF-16 in
+// the given byte order.
 std::vector<std::pair<QByteArray, QByteArray>> zeilenSchneiden(const QByteArray& daten,
-                                                               qsizetype einheit) {
+                                                               qsizetype einheit, bool bigEndian) {
     std::vector<std::pair<QByteArray, QByteArray>> zeilen;
     const auto ist = [&](qsizetype i, char c) {
-        return i + einheit <= daten.size() && daten[i] == c &&
-               (einheit == 1 || daten[i + 1] == '\0');
+        if (i < 0 || i + einheit > daten.size())
+            return false;
+        if (einheit == 1)
+            return daten[i] == c;
+        return bigEndian ? daten[i] == '\0' && daten[i + 1] == c
+                         : daten[i] == c && daten[i + 1] == '\0';
+    };
+    // Lines mostly share one ending; they share its bytes too, so that a line costs little more
+    // than its own bytes.
+    QByteArray letztesEnde;
+    const auto ende = [&](qsizetype von, qsizetype bis) {
+        if (QByteArrayView(daten).sliced(von, bis - von) != letztesEnde)
+            letztesEnde = daten.mid(von, bis - von);
+        return letztesEnde;
     };
     qsizetype anfang = 0;
     for (qsizetype i = 0; i < daten.size(); i += einheit) {
-        if (!ist(i, '\n'))
+        qsizetype inhaltEnde = i;
+        if (ist(i, '\n')) {
+            if (i - einheit >= anfang && ist(i - einheit, '\r'))
+                inhaltEnde = i - einheit;
+        } else if (!ist(i, '\r') || ist(i + einheit, '\n')) {
             continue;
-        const bool cr = i - einheit >= anfang && ist(i - einheit, '\r');
-        const qsizetype inhaltEnde = cr ? i - einheit : i;
-        zeilen.emplace_back(daten.mid(anfang, inhaltEnde - anfang),
-                            daten.mid(inhaltEnde, i + einheit - inhaltEnde));
+        }
+        zeilen.emplace_back(daten.mid(anfang, inhaltEnde - anfang), ende(inhaltEnde, i + einheit));
         anfang = i + einheit;
     }
     if (anfang < daten.size())
@@ -96,33 +111,75 @@ std::vector<std::pair<QByteArray, QByteArray>> zeilenSchneiden(const QByteArray&
     return zeilen;
 }
 
+QByteArray bom(IniDatei::Kodierung kodierung) {
+    using K = IniDatei::Kodierung;
+    switch (kodierung) {
+    case K::Utf8MitBom:
+        return utf8Bom;
+    case K::Utf16LeMitBom:
+        return QByteArray(utf16LeBom, 2);
+    case K::Utf16BeMitBom:
+        return QByteArray(utf16BeBom, 2);
+    default:
+        return {};
+    }
+}
+
+// The encoding the bytes show (see the header for the rules).
+IniDatei::Kodierung erkennen(const QByteArray& daten) {
+    using K = IniDatei::Kodierung;
+    if (daten.startsWith(utf8Bom))
+        return K::Utf8MitBom;
+    if (daten.startsWith(QByteArray(utf16LeBom, 2)))
+        return K::Utf16LeMitBom;
+    if (daten.startsWith(QByteArray(utf16BeBom, 2)))
+        return K::Utf16BeMitBom;
+    if (daten.size() >= 2 && daten[0] != '\0' && daten[1] == '\0')
+        return K::Utf16Le;
+    if (daten.size() >= 2 && daten[0] == '\0' && daten[1] != '\0')
+        return K::Utf16Be;
+    return gueltigesUtf8(daten) ? K::Utf8 : K::Windows1252;
+}
+
 } // namespace
 
-IniDatei IniDatei::laden(const QString& pfad) {
+IniDatei IniDatei::laden(const QString& pfad, std::optional<Kodierung> kodierung) {
     IniDatei datei;
     datei.pfad_ = pfad;
     const QFileInfo info(pfad);
     if (!info.exists())
         return datei;
     QFile f(pfad);
-    if (info.isDir() || !f.open(QIODevice::ReadOnly))
+    if (info.isDir() || info.size() > GroessteDatei || !f.open(QIODevice::ReadOnly))
         throw IniFehler(QStringLiteral("Aus %1 kann nicht gelesen werden")
                             .arg(anzeigePfad(pfad))
                             .toStdString());
-    QByteArray daten = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    QByteArray daten = f.read(GroessteDatei + 1);
+    if (f.error() != QFileDevice::NoError || daten.size() > GroessteDatei)
         throw IniFehler(QStringLiteral("Aus %1 kann nicht gelesen werden")
                             .arg(anzeigePfad(pfad))
                             .toStdString());
-    datei.einlesen(std::move(daten));
+    datei.einlesen(std::move(daten), kodierung);
     return datei;
+}
+
+bool IniDatei::utf16() const {
+    return kodierung_ == Kodierung::Utf16LeMitBom || kodierung_ == Kodierung::Utf16Le ||
+           kodierung_ == Kodierung::Utf16BeMitBom || kodierung_ == Kodierung::Utf16Be;
 }
 
 QString IniDatei::dekodieren(const QByteArray& roh) const {
     switch (kodierung_) {
-    case Kodierung::Utf16LeMitBom: {
+    case Kodierung::Utf16LeMitBom:
+    case Kodierung::Utf16Le: {
         QString text(roh.size() / 2, Qt::Uninitialized);
         qFromLittleEndian<char16_t>(roh.constData(), text.size(), text.data());
+        return text;
+    }
+    case Kodierung::Utf16BeMitBom:
+    case Kodierung::Utf16Be: {
+        QString text(roh.size() / 2, Qt::Uninitialized);
+        qFromBigEndian<char16_t>(roh.constData(), text.size(), text.data());
         return text;
     }
     case Kodierung::Windows1252:
@@ -134,9 +191,16 @@ QString IniDatei::dekodieren(const QByteArray& roh) const {
 
 QByteArray IniDatei::kodieren(const QString& text) const {
     switch (kodierung_) {
-    case Kodierung::Utf16LeMitBom: {
+    case Kodierung::Utf16LeMitBom:
+    case Kodierung::Utf16Le: {
         QByteArray roh(text.size() * 2, Qt::Uninitialized);
         qToLittleEndian<char16_t>(text.utf16(), text.size(), roh.data());
+        return roh;
+    }
+    case Kodierung::Utf16BeMitBom:
+    case Kodierung::Utf16Be: {
+        QByteArray roh(text.size() * 2, Qt::Uninitialized);
+        qToBigEndian<char16_t>(text.utf16(), text.size(), roh.data());
         return roh;
     }
     case Kodierung::Windows1252:
@@ -146,23 +210,21 @@ QByteArray IniDatei::kodieren(const QString& text) const {
     }
 }
 
-void IniDatei::einlesen(QByteArray daten) {
-    if (daten.startsWith(utf8Bom)) {
-        kodierung_ = Kodierung::Utf8MitBom;
-        daten.remove(0, 3);
-    } else if (daten.startsWith(utf16LeBom)) {
-        kodierung_ = Kodierung::Utf16LeMitBom;
-        daten.remove(0, 2);
-        // Half a code unit at the end belongs to no line; it stays the file's last byte, so
-        // that lines added after the last one do not start in the middle of a unit.
-        if (daten.size() % 2 != 0) {
-            ungeradesEnde_ = daten.right(1);
-            daten.chop(1);
-        }
-    } else {
-        kodierung_ = gueltigesUtf8(daten) ? Kodierung::Utf8 : Kodierung::Windows1252;
+void IniDatei::einlesen(QByteArray daten, std::optional<Kodierung> vorgabe) {
+    // A byte order mark is never in doubt; only the encodings told by guessing are kept.
+    const Kodierung gezeigt = erkennen(daten);
+    kodierung_ = !vorgabe || !bom(gezeigt).isEmpty() ? gezeigt : *vorgabe;
+    if (const QByteArray marke = bom(kodierung_); !marke.isEmpty() && daten.startsWith(marke))
+        daten.remove(0, marke.size());
+    // Half a code unit at the end of a UTF-16 file belongs to no line; it stays the file's last
+    // byte, so that lines added after the last one do not start in the middle of a unit.
+    if (utf16() && daten.size() % 2 != 0) {
+        ungeradesEnde_ = daten.right(1);
+        daten.chop(1);
     }
-    auto stuecke = zeilenSchneiden(daten, kodierung_ == Kodierung::Utf16LeMitBom ? 2 : 1);
+    const bool bigEndian =
+        kodierung_ == Kodierung::Utf16BeMitBom || kodierung_ == Kodierung::Utf16Be;
+    auto stuecke = zeilenSchneiden(daten, utf16() ? 2 : 1, bigEndian);
     zeilenEnde_ = kodieren(QStringLiteral("\r\n"));
     if (!stuecke.empty() && !stuecke.front().second.isEmpty())
         zeilenEnde_ = stuecke.front().second;
@@ -265,6 +327,10 @@ bool IniDatei::liesBool(const QString& abschnitt, const QString& schluessel, boo
 
 void IniDatei::schreibeText(const QString& abschnitt, const QString& schluessel,
                             const QString& wert) {
+    pruefeNamen(abschnitt, schluessel);
+    // What was read comes back unchanged, also where the written form would differ from it.
+    if (schluesselIndex(abschnitt, schluessel) && liesText(abschnitt, schluessel) == wert)
+        return;
     schreibeWert(abschnitt, schluessel, dateiText(wert));
 }
 
@@ -285,9 +351,8 @@ void IniDatei::schreibeWert(const QString& abschnitt, const QString& schluessel,
             return;
         // The key's bytes up to its first '=' stay. In the 8-bit encodings that is the first '='
         // byte (UTF-8 never uses it inside a character); in UTF-16 every unit is one character.
-        const qsizetype nachGleich = kodierung_ == Kodierung::Utf16LeMitBom
-                                         ? (dekodieren(z.roh).indexOf(u'=') + 1) * 2
-                                         : z.roh.indexOf('=') + 1;
+        const qsizetype nachGleich =
+            utf16() ? (dekodieren(z.roh).indexOf(u'=') + 1) * 2 : z.roh.indexOf('=') + 1;
         z.roh = z.roh.left(nachGleich) + kodieren(wert);
         return;
     }
@@ -318,22 +383,14 @@ void IniDatei::schreibeWert(const QString& abschnitt, const QString& schluessel,
 // Saves whatever happens to the folder: a folder that is read-only while the file is writable
 // gets the file written in place, as the profile functions would, without the temporary file.
 void IniDatei::speichern() const {
-    QByteArray daten;
-    if (kodierung_ == Kodierung::Utf8MitBom)
-        daten += utf8Bom;
-    else if (kodierung_ == Kodierung::Utf16LeMitBom)
-        daten += QByteArray(utf16LeBom, 2);
+    QByteArray daten = bom(kodierung_);
     for (size_t i = 0; i < zeilen_.size(); ++i) {
         const Zeile& z = zeilen_[i];
         daten += z.roh;
         daten += z.ende.isEmpty() && i + 1 < zeilen_.size() ? zeilenEnde_ : z.ende;
     }
     daten += ungeradesEnde_;
-    if (GleicherInhalt(pfad_, daten))
-        return;
-    QSaveFile f(pfad_);
-    f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly) || f.write(daten) != daten.size() || !f.commit())
+    if (!DateiInhaltErsetzen(pfad_, daten).gelungen())
         throw IniFehler(QStringLiteral("In %1 kann nicht geschrieben werden")
                             .arg(anzeigePfad(pfad_))
                             .toStdString());

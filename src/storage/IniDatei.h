@@ -21,11 +21,16 @@ public:
 
 // File format and rules:
 // - The text encoding is the file's own, kept on every save: UTF-8 with a byte order mark,
-//   UTF-16LE with its byte order mark, UTF-8 without a mark when the whole file is valid UTF-8,
-//   otherwise Windows-1252 (the ANSI text the Windows profile functions write). A new file is
-//   UTF-8 without a mark. A character that Windows-1252 lacks is written there as '?'.
-// - Lines end in LF or CRLF, and every line keeps its own ending, a last line without one
-//   included. A new line ends the way the file's first line does (CRLF for a new file or one
+//   UTF-16LE or UTF-16BE with their byte order marks, UTF-16LE or UTF-16BE without one (told by
+//   the zero byte beside the first character, which is ASCII in any settings file), UTF-8 without
+//   a mark when the whole file is valid UTF-8, otherwise Windows-1252 (the ANSI text the Windows
+//   profile functions write). A new file is UTF-8 without a mark. A character that Windows-1252
+//   lacks is written there as '?'. A caller that reads the file again within one run passes the
+//   encoding of its first reading, so that a file that has changed its look in between (a stray
+//   8-bit byte saved away) is not read differently from then on; a byte order mark the file
+//   shows still decides.
+// - Lines end in LF, CRLF or CR alone, and every line keeps its own ending, a last line without
+//   one included. A new line ends the way the file's first line does (CRLF for a new file or one
 //   without a line break), and a last line without an ending gets that ending once a line
 //   follows it.
 // - "[name]" starts a section, "key=value" is a key line; a line whose first non-blank character
@@ -44,18 +49,34 @@ public:
 //   file, after a blank line. Every other line keeps its bytes.
 // - A written text ends at its first line break or zero character, so a value can never start a
 //   line of its own. A text that the read rules would change (blanks at either end, or enclosed in
-//   a pair of quotes) is written inside double quotes, so it reads back exactly.
+//   a pair of quotes) is written inside double quotes, so it reads back exactly. A text that
+//   equals what the key already reads as (one holding a zero character, or one cut to 2047
+//   characters, included) leaves the line alone.
 // - Section and key names given to a write must be non-empty, without blanks at either end, line
 //   breaks or zero characters; a section name without ']', a key without '=' and not starting
 //   with '[' or ';'. Anything else throws std::invalid_argument.
 class IniDatei {
 public:
-    // Reads the file. A missing file gives an empty settings file for that path; a file that
-    // exists but cannot be read (a folder of that name included) throws IniFehler
-    // "Aus %s kann nicht gelesen werden".
-    static IniDatei laden(const QString& pfad);
+    enum class Kodierung {
+        Utf8,
+        Utf8MitBom,
+        Utf16LeMitBom,
+        Windows1252,
+        Utf16Le,
+        Utf16BeMitBom,
+        Utf16Be
+    };
 
-    enum class Kodierung { Utf8, Utf8MitBom, Utf16LeMitBom, Windows1252 };
+    // A settings file is a few kilobytes; a larger one is refused as unreadable, so that reading
+    // it (about 170 bytes of memory per line) stays small.
+    static constexpr qint64 GroessteDatei = 256 * 1024;
+
+    // Reads the file, in the given encoding (unless the file starts with a byte order mark) or,
+    // without one, in the one the file shows. A missing
+    // file gives an empty settings file for that path; a file that exists but cannot be read (a
+    // folder of that name included) or is larger than GroessteDatei throws IniFehler
+    // "Aus %s kann nicht gelesen werden".
+    static IniDatei laden(const QString& pfad, std::optional<Kodierung> kodierung = std::nullopt);
     Kodierung kodierung() const { return kodierung_; }
 
     const QString& pfad() const { return pfad_; }
@@ -95,7 +116,8 @@ private:
     QByteArray kodieren(const QString& text) const;
     Zeile zerlege(QByteArray roh, QByteArray ende) const;
     Zeile neueZeile(const QString& text) const;
-    void einlesen(QByteArray daten);
+    void einlesen(QByteArray daten, std::optional<Kodierung> vorgabe);
+    bool utf16() const;
     std::optional<size_t> abschnittIndex(const QString& abschnitt) const;
     size_t abschnittEnde(size_t kopf) const;
     std::optional<size_t> schluesselIndex(const QString& abschnitt,

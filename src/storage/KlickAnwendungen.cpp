@@ -1,10 +1,9 @@
 #include "storage/KlickAnwendungen.h"
 
-#include "storage/GleicherInhalt.h"
+#include "storage/DateiErsetzen.h"
 
 #include <QFile>
 #include <QList>
-#include <QSaveFile>
 
 namespace fernwerk {
 
@@ -72,13 +71,9 @@ KlickAnwendungen KlickAnwendungenAusText(const QByteArray& text) {
 }
 
 void KlickAnwendungenSpeichern(const KlickAnwendungen& anwendungen, const QString& pfad) {
-    const QByteArray text = KlickAnwendungenText(anwendungen);
-    if (GleicherInhalt(pfad, text))
-        return;
-    QSaveFile datei(pfad);
-    if (!datei.open(QIODevice::WriteOnly) || datei.write(text) != text.size() || !datei.flush() ||
-        !datei.commit())
-        throw KlickAnwendungenFehler(datei.errorString().toStdString());
+    const DateiErsetzen ersetzt = DateiInhaltErsetzen(pfad, KlickAnwendungenText(anwendungen));
+    if (!ersetzt.gelungen())
+        throw KlickAnwendungenFehler(ersetzt.fehlerText.toStdString());
 }
 
 KlickAnwendungen KlickAnwendungenLaden(const QString& pfad) {

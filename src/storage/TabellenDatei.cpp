@@ -1,12 +1,12 @@
 // The file operations of the table format and its errors.
 #include "storage/TabellenDatei.h"
-#include "storage/GleicherInhalt.h"
+#include "storage/DateiErsetzen.h"
 #include "storage/TabellenDateiMeldungen.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace fernwerk {
 
@@ -29,23 +29,18 @@ QString vollerPfad(const QString& pfad) {
 }
 } // namespace
 
-// The new content goes to a temporary file beside the old one and replaces it only when it is
-// complete and on disk, so a failed or interrupted save leaves the previous file as it was. A
-// folder that is read-only while the file is writable gets the file written in place instead,
-// as it would be on Windows. When the content turns out to be the file's own, the temporary file
-// is dropped and the file left alone; the comparison starts after the file is opened for saving,
-// so that a file written in place, emptied by that, never compares equal.
+// The whole content is made in memory first and compared with the file before anything is
+// opened for writing: an unchanged file is left alone, and no reader is open while the file is
+// replaced. See DateiInhaltErsetzen for what a failed save leaves behind.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad) {
-    QSaveFile datei(pfad);
-    datei.setDirectWriteFallback(true);
-    if (!datei.open(QIODevice::WriteOnly))
+    QBuffer puffer;
+    puffer.open(QIODevice::ReadWrite);
+    SaveToStream(tabelle, puffer);
+    const DateiErsetzen ergebnis = DateiInhaltErsetzen(pfad, puffer.data());
+    if (ergebnis.ergebnis == DateiErsetzen::Ergebnis::NichtErstellt)
         throw TabellenDateiFehler(QStringLiteral("Datei \"%1\" kann nicht erstellt werden. %2")
-                                      .arg(vollerPfad(pfad), datei.errorString()));
-    InhaltsVergleich vergleich(pfad, datei);
-    SaveToStream(tabelle, vergleich);
-    if (vergleich.gleich())
-        return;
-    if (!datei.commit())
+                                      .arg(vollerPfad(pfad), ergebnis.fehlerText));
+    if (!ergebnis.gelungen())
         StreamSchreibfehler();
 }
 

@@ -24,9 +24,12 @@ void SaveToStream(const Tabelle& tabelle, QIODevice& geraet);
 // stream's rows; a stream refused by its header leaves it unchanged, any later failure empty.
 void LoadFromStream(Tabelle& tabelle, QIODevice& geraet);
 
-// Saves through a temporary file that replaces the old one only once it is complete; in a folder
-// where no temporary file can be made, straight into the existing file.
+// Saves through a temporary file that replaces the old one only once every byte is on disk; in a
+// folder where no temporary file can be made, straight into the existing file. A file that
+// already holds the table is not touched.
 void SaveToFile(const Tabelle& tabelle, const QString& pfad);
+// Refuses, besides a damaged file, one whose rows share records so much that a save of them
+// would write more than four times the file's size (plus 4 KiB).
 void LoadFromFile(Tabelle& tabelle, const QString& pfad);
 
 } // namespace fernwerk

@@ -6,6 +6,12 @@
 // records are stepped over until the rows have named the ones they need, so records that no row
 // names cost nothing, and each named record is decoded once, its texts shared by every row that
 // names it. Beyond the stream's bytes the reader holds, per row, the row's table entry.
+//
+// Rows may share a record, and a save writes a shared record once for every row. So that a small
+// file cannot become a huge one at its next save, a stream whose rows would be written as more
+// than four times the stream's own size (plus 4 KiB) is refused. A file this program wrote reads
+// back at its own size, and one written elsewhere at most about twice it (8-bit texts become
+// UTF-16), so only sharing reaches the bound.
 #include "storage/ByteReader.h"
 #include "storage/TabellenDatei.h"
 #include "storage/TabellenDateiMeldungen.h"
@@ -39,8 +45,9 @@ struct Zustand {
 
 class Leser {
 public:
-    Leser(std::string_view bytes, uint16_t version, int spalten)
-        : in_(bytes, &StreamLesefehler), version4_(version == fmt::version4), spalten_(spalten) {}
+    Leser(std::string_view bytes, uint16_t version, int spalten, qint64 streamGroesse)
+        : in_(bytes, &StreamLesefehler), version4_(version == fmt::version4), spalten_(spalten),
+          grenze_(4 * static_cast<uint64_t>(std::max<qint64>(streamGroesse, 0)) + 4096) {}
 
     void lesen();
     size_t gelesen() const { return gelesen_; }
@@ -53,7 +60,8 @@ private:
     void strukturAbschnitt();
     void zellenFuellen();
     bool datensatzAnfang();
-    void zellen(bool utf16, std::vector<Zelle>* ziel);
+    uint64_t zellen(bool utf16, std::vector<Zelle>* ziel);
+    void pruefeGroesse();
     std::string_view text(bool utf16);
     Zustand zustand();
     ZeilenBlock zeilenBlock();
@@ -62,9 +70,12 @@ private:
     ByteReader in_;
     const bool version4_;
     const int spalten_;
-    size_t ersterDatensatz_ = 0; // where the records start
+    const uint64_t grenze_;         // the most a save of what is read may write, in bytes
+    std::vector<uint64_t> groesse_; // per record that rows name, its size as written
+    size_t ersterDatensatz_ = 0;    // where the records start
     int32_t anzahlDatensaetze_ = 0;
     std::vector<int32_t> datensatzVon_; // per top-level row, the record it names
+    std::vector<int32_t> benoetigt_;    // the records rows name, in order, each once
     std::optional<int32_t> falscherIndex_;
     size_t gelesen_ = 0;
 };
@@ -113,21 +124,26 @@ bool Leser::datensatzAnfang() {
 // Decodes each record that rows name once, in a second walk over the records that stops at the
 // last one needed; every further row naming it gets a copy that shares the same texts.
 void Leser::zellenFuellen() {
-    std::vector<int32_t> benoetigt = datensatzVon_;
+    std::vector<int32_t>& benoetigt = benoetigt_;
+    benoetigt = datensatzVon_;
     std::sort(benoetigt.begin(), benoetigt.end());
     benoetigt.erase(std::unique(benoetigt.begin(), benoetigt.end()), benoetigt.end());
     std::vector<uint32_t> anfang(benoetigt.size());
     std::vector<uint8_t> utf16(benoetigt.size());
+    groesse_.assign(benoetigt.size(), 0);
     in_.seek(ersterDatensatz_);
     for (int32_t k = 0, j = 0; j < static_cast<int32_t>(benoetigt.size()); ++k) {
         const bool u = datensatzAnfang();
         if (k == benoetigt[j]) {
             anfang[j] = static_cast<uint32_t>(in_.position());
             utf16[j] = u;
+            groesse_[j] = zellen(u, nullptr);
             ++j;
+            continue;
         }
         zellen(u, nullptr);
     }
+    pruefeGroesse();
 
     std::vector<int32_t> ersteZeile(benoetigt.size(), -1);
     for (size_t i = 0; i < zeilen.size(); ++i) {
@@ -146,14 +162,37 @@ void Leser::zellenFuellen() {
     in_.seek(gelesen_);
 }
 
-// Reads one record's cells after its marker; without a target it only steps over them.
-void Leser::zellen(bool utf16, std::vector<Zelle>* ziel) {
+// What a save of the rows would write: per row its record and its block, the fixed parts besides.
+// Refused before any cell is decoded.
+void Leser::pruefeGroesse() {
+    const uint64_t kopf = 8 + 4 + fmt::abschnittsKennung.size() + 4 +
+                          static_cast<uint64_t>(spalten_) * (4 + fmt::textWertTyp.size()) + 4 + 4 +
+                          2 + 1 + 4 + 4;
+    const uint64_t groessterBlock = 4 + 2 + 1 + 4 + 4 * fmt::anzahlBildIndizes;
+    uint64_t summe = kopf;
+    for (int32_t datensatz : datensatzVon_) {
+        const auto j = static_cast<size_t>(
+            std::lower_bound(benoetigt_.begin(), benoetigt_.end(), datensatz) - benoetigt_.begin());
+        summe += groesse_[j] + groessterBlock;
+        if (summe > grenze_)
+            throw TabellenDateiFehler(
+                QStringLiteral("Tabelle zu groß: ihre Zeilen ergäben mehr als %1 Bytes")
+                    .arg(grenze_));
+    }
+}
+
+// Reads one record's cells after its marker; without a target it only steps over them. The
+// record's size as the writer writes it: UTF-16 marker, flag, and per column a flag and the text
+// with its count, one UTF-16 unit for every 8-bit character.
+uint64_t Leser::zellen(bool utf16, std::vector<Zelle>* ziel) {
+    uint64_t geschrieben = fmt::markerUtf16.size() + 1 + static_cast<uint64_t>(spalten_);
     if (in_.byte() != 0)
-        return;
+        return geschrieben;
     for (int s = 0; s < spalten_; ++s) {
         if (in_.byte() != 0)
             continue;
         const std::string_view roh = text(utf16);
+        geschrieben += 4 + (utf16 ? roh.size() : 2 * roh.size());
         if (!ziel)
             continue;
         if (roh.empty()) {
@@ -166,6 +205,7 @@ void Leser::zellen(bool utf16, std::vector<Zelle>* ziel) {
             (*ziel)[s] = DecodeWindows1252(roh);
         }
     }
+    return geschrieben;
 }
 
 // A length-prefixed text's raw bytes: an Int32 count of bytes or of UTF-16 code units. A count
@@ -272,7 +312,7 @@ void LoadFromStream(Tabelle& tabelle, QIODevice& geraet) {
     try {
         const QByteArray rest = geraet.read(geraet.size() - geraet.pos());
         Leser leser(std::string_view(rest.constData(), static_cast<size_t>(rest.size())), version,
-                    tabelle.anzahlSpalten());
+                    tabelle.anzahlSpalten(), geraet.size());
         leser.lesen();
         // Whatever follows the part that was read stays unread.
         geraet.seek(anfang + qint64(sizeof kopf) + qint64(leser.gelesen()));

@@ -1,4 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
+    storage/DateiErsetzen.cpp
+    storage/DateiErsetzen.h
     storage/GleicherInhalt.cpp
     storage/GleicherInhalt.h
     storage/IniDatei.cpp

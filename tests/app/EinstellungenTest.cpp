@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -332,4 +333,48 @@ TEST_F(EinstellungenFixture, PositionsNearTheEndsOfTheIntegerRangeDoNotOverflow)
         const IniDatei ini = IniDatei::laden(ordner + "Einstellungen.ini");
         EXPECT_EQ(ini.liesGanzzahl("Hauptfenster", "Left", 0), f.lage);
     }
+}
+
+// A settings file that cannot be read is left alone by every save of the run, which still saves
+// the tables, and the log says so once.
+TEST_F(EinstellungenFixture, AnUnreadableSettingsFileIsLeftAloneAndTheTablesAreStillSaved) {
+    const QByteArray zuGross =
+        "[Editfelder]\r\nEditSpin_WarteZeit1=5\r\n" + QByteArray(IniDatei::GroessteDatei, ';');
+    for (bool ordnerStattDatei : {true, false}) {
+        SCOPED_TRACE(ordnerStattDatei ? "a folder of that name" : "a file above the limit");
+        QDir(ordner).removeRecursively();
+        if (ordnerStattDatei)
+            QDir().mkpath(ordner + "Einstellungen.ini");
+        else
+            iniSchreiben(zuGross);
+        form->Btn_ClearClick();
+        form->EinstellungenLaden();
+        EXPECT_EQ(form->EditSpin_WarteZeit1->value(), 100);
+        EXPECT_EQ(logZeilen(),
+                  QStringList{"Aus " + QDir::toNativeSeparators(ordner + "Einstellungen.ini") +
+                              " kann nicht gelesen werden; Einstellungen werden nicht geladen und "
+                              "nicht gespeichert"});
+
+        ZelleSetzen(form->whatsapp[1].tabelle->anhaengen(), form->whatsapp[1].befehl, "Paste");
+        EXPECT_NO_THROW(form->EinstellungenSpeichern());
+        Tabelle wa2("t", {"a", "b", "c"}, {"a", "b", "c"});
+        LoadFromFile(wa2, ordner + "TabelleWA2.txt");
+        EXPECT_EQ(wa2.anzahlZeilen(), 1);
+        if (ordnerStattDatei)
+            EXPECT_TRUE(QFileInfo(ordner + "Einstellungen.ini").isDir());
+        else
+            EXPECT_EQ(lesen("Einstellungen.ini"), zuGross);
+        form->whatsapp[1].tabelle->leeren();
+    }
+}
+
+// A zero character inside the prefix is kept by a start and close that change nothing.
+TEST_F(EinstellungenFixture, AZeroCharacterInThePrefixSurvivesAnUnchangedClose) {
+    const QByteArray datei =
+        QByteArray("[Editfelder]\r\nEditText_RufnummernPrafix=+4") + '\0' + "9\r\n";
+    iniSchreiben(datei);
+    form->EinstellungenLaden();
+    form->EinstellungenSpeichern();
+    EXPECT_TRUE(lesen("Einstellungen.ini").contains(datei.mid(14)))
+        << lesen("Einstellungen.ini").toStdString();
 }

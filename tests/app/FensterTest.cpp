@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTest>
 #include <QUdpSocket>
@@ -160,6 +161,7 @@ TEST_F(FensterFixture, StatusColoursFollowEveryChangeOfState) {
                                   form->Check_PortAktiv};
     for (auto& s : form->whatsapp)
         status.push_back(s.aktiv);
+    form->cxSpinEdit1->setValue(0); // "Port Aktiv" switches the listener on: a port of the system's
     for (CheckBox* box : status) {
         EXPECT_EQ(box->statusFarbe(), QColor(255, 0, 0)) << box->objectName().toStdString();
         box->setzeStatus(true);
@@ -224,12 +226,39 @@ TEST_F(FensterFixture, ClearingActionsEmptyLogAndBlockList) {
     EXPECT_TRUE(fehler.isEmpty());
 }
 
-TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonInItsCorner) {
+// The log's Clear button sits in the log's lower right corner beside the scroll bar, which keeps
+// its full length, and covers no text: a click on the scroll bar's arrow never empties the log.
+TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonBesideTheScrollBar) {
     form->show();
-    form->resize(1400, 600);
-    QCoreApplication::processEvents();
-    EXPECT_EQ(form->cxMemo1->geometry(), QRect(0, 600 - 126, 1400, 126));
-    EXPECT_EQ(form->Btn_Clear->geometry(), QRect(1400 - 44, 600 - 16, 43, 15));
+    for (int i = 0; i < 60; ++i)
+        LogZeile(form->cxMemo1, QStringLiteral("Zeile %1 ").arg(i).repeated(20), true);
+    for (const QSize groesse :
+         {QSize(TForm1::DesignBreite, TForm1::DesignHoehe), QSize(1400, 600)}) {
+        form->resize(groesse);
+        QCoreApplication::processEvents();
+        const int breite = groesse.width(), hoehe = groesse.height();
+        EXPECT_EQ(form->cxMemo1->geometry(), QRect(0, hoehe - 126, breite, 126));
+        auto imFenster = [&](const QWidget* w) {
+            return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
+        };
+        const QRect log = imFenster(form->cxMemo1);
+        const QRect clear = imFenster(form->Btn_Clear);
+        const QRect leiste = imFenster(form->cxMemo1->verticalScrollBar());
+        const QRect text = imFenster(form->cxMemo1->viewport());
+        ASSERT_TRUE(form->cxMemo1->verticalScrollBar()->isVisible());
+        EXPECT_EQ(clear.size(), QSize(43, 15));
+        EXPECT_TRUE(log.contains(clear)) << ::testing::PrintToString(clear);
+        EXPECT_FALSE(clear.intersects(leiste)) << ::testing::PrintToString(leiste);
+        EXPECT_FALSE(clear.intersects(text)) << ::testing::PrintToString(text);
+        EXPECT_LE(leiste.left() - clear.right(), 4) << "beside the scroll bar";
+        EXPECT_LE(log.bottom() - clear.bottom(), 4) << "at the log's bottom";
+        EXPECT_GE(leiste.height(), log.height() - 2 * form->cxMemo1->frameWidth())
+            << "the scroll bar keeps its full length";
+        EXPECT_EQ(text.right() + 1, leiste.left()) << "the text reaches the scroll bar";
+        // What a click on the scroll bar's down arrow hits.
+        EXPECT_EQ(form->childAt(leiste.bottomLeft() + QPoint(leiste.width() / 2, -3)),
+                  form->cxMemo1->verticalScrollBar());
+    }
     EXPECT_EQ(form->cxGroupBox10->geometry(), QRect(0, 60, 897, 273));
     EXPECT_EQ(form->whatsapp[3].gruppe->geometry(), QRect(450, 16, 142, 254));
 }

@@ -1,7 +1,9 @@
 #include "FensterFixture.h"
 
 #include "intake/UdpEmpfaenger.h"
+#include "support/SignalStapel.h"
 
+#include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <QUdpSocket>
@@ -79,7 +81,10 @@ TEST_F(PortFixture, AHeldPortShowsTheErrorAndLeavesTheBoxTickedAndRed) {
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
 }
 
-TEST_F(PortFixture, SwitchingOffDuringAReplayWaitReturns) {
+// "Port Aktiv" unticked, or unticked and ticked again, by clicks handled inside a replay's wait:
+// the replay finishes, no socket is destroyed while its own signal is still being emitted (Qt
+// would go on in it on freed memory when the replay returns), and the next call is heard.
+TEST_F(PortFixture, SwitchingOffAndOnDuringAReplayWaitKeepsTheListenerWorking) {
     const quint16 port = freierPort();
     form->cxSpinEdit1->setValue(port);
     klicken();
@@ -89,13 +94,135 @@ TEST_F(PortFixture, SwitchingOffDuringAReplayWaitReturns) {
     ZelleSetzen(warten, form->whatsapp[0].befehl, "Warten");
     ZelleSetzen(warten, form->whatsapp[0].x, "20");
     ZelleSetzen(form->whatsapp[0].tabelle->anhaengen(), form->whatsapp[0].befehl, "Paste");
-    desktop.beimPumpen([&] { klicken(); });
-    EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#7"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return logZeilen().contains("UDP deaktiviert"); }, 2000));
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.aufrufe.contains("keybd_event(0x37,0x38,3,0)"); }, 2000))
-        << "the replay finished after the listener was switched off inside it";
-    EXPECT_FALSE(form->IdUDPServer1->aktiv());
+    const struct {
+        const char* was;
+        int klicks;
+    } faelle[] = {{"off", 1}, {"off and on", 2}};
+    int nummer = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        ASSERT_TRUE(form->IdUDPServer1->aktiv());
+        SignalStapel signale;
+        for (QUdpSocket* s : form->IdUDPServer1->findChildren<QUdpSocket*>())
+            signale.beobachten(s);
+        for (int i = 0; i < f.klicks; ++i)
+            desktop.beimPumpen([&] {
+                klicken();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            });
+        const QByteArray ziffer = QByteArray::number(++nummer);
+        desktop.aufrufe.clear();
+        EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#" + ziffer));
+        const QString losgelassen =
+            QStringLiteral("keybd_event(0x3%1,0x3%2,3,0)").arg(nummer).arg(nummer + 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.aufrufe.contains(losgelassen); }, 2000))
+            << "the replay finished after the listener was switched inside it";
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(signale.verstoesse(), 0) << "a socket was destroyed under its own signal";
+        EXPECT_EQ(form->IdUDPServer1->aktiv(), f.klicks == 2);
+        if (f.klicks == 1)
+            klicken();
+        ASSERT_TRUE(form->IdUDPServer1->aktiv());
+        EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#9")) << "the listener hears the next call";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.aufrufe.contains("keybd_event(0x39,0x3a,3,0)"); }, 2000));
+    }
+    EXPECT_TRUE(fehler.isEmpty());
+}
+
+// One call at a time: a call that arrives over the other address family while a replay waits is
+// handled after that replay, and its number is typed only after the first one is complete.
+TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
+    form->cxSpinEdit1->setValue(0);
+    klicken();
+    if (!form->IdUDPServer1->portIPv6())
+        GTEST_SKIP() << "this system offers no IPv6";
+    form->Check_Automatik->setzeStatus(true);
+    for (int slot : {1, 2})
+        form->whatsapp[slot - 1].aktiv->setzeStatus(true);
+    schritte(1, {{"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    schritte(2, {{"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    const struct {
+        const char* was;
+        bool ersterUeberIPv6;
+    } faelle[] = {{"IPv6 call during an IPv4 call", false}, {"IPv4 call during an IPv6 one", true}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        form->Btn_ClearClick();
+        desktop.aufrufe.clear();
+        form->AktivesWhatsapp = 0;
+        QUdpSocket sender;
+        auto senden = [&](const QByteArray& nummer, bool ipv6) {
+            sender.writeDatagram("1#2#3#4#5#6#" + nummer,
+                                 ipv6 ? QHostAddress::LocalHostIPv6 : QHostAddress::LocalHost,
+                                 ipv6 ? form->IdUDPServer1->portIPv6()
+                                      : form->IdUDPServer1->portIPv4());
+        };
+        desktop.beimPumpen([&] {
+            senden("22", !f.ersterUeberIPv6);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return form->IdUDPServer1->wartende() == 1; }, 2000));
+        });
+        senden("11", f.ersterUeberIPv6);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logZeilen().size() == 6; }, 5000))
+            << logZeilen().join('\n').toStdString();
+        QTest::qWait(20);
+        EXPECT_EQ(logZeilen(),
+                  (QStringList{"UDP: 1#2#3#4#5#6#11", "Rufnummer: 11", "Aktives Whatsapp: 1",
+                               "UDP: 1#2#3#4#5#6#22", "Rufnummer: 22", "Aktives Whatsapp: 2"}));
+        QStringList tasten;
+        for (const QString& a : desktop.aufrufeOhneWarten())
+            if (a.startsWith("keybd_event"))
+                tasten << a.mid(12, 4) + (a.endsWith(",3,0)") ? "^" : "v");
+        EXPECT_EQ(tasten, (QStringList{"0x31v", "0x31^", "0x31v", "0x31^", "0x32v", "0x32^",
+                                       "0x32v", "0x32^"}))
+            << "11 is typed complete before 22 begins";
+        EXPECT_EQ(desktop.zwischenablage, "22");
+    }
+}
+
+// Outside a replay the window still hears calls while it pumps events by itself: a call that
+// arrives during a click recording is handled there, while the recording goes on.
+TEST_F(PortFixture, ACallDuringAClickRecordingIsHandledThere) {
+    form->cxSpinEdit1->setValue(0);
+    klicken();
+    const quint16 port = form->IdUDPServer1->portIPv4();
+    desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
+    QUdpSocket sender;
+    desktop.beimPumpen([&] {
+        sender.writeDatagram("1#2#3#4#5#6#0301", QHostAddress::LocalHost, port);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return logZeilen().contains("Rufnummer: 0301"); }, 2000));
+        EXPECT_TRUE(form->AufnahmeLaeuft);
+    });
+    desktop.beimPumpen([&] { desktop.deaktivieren(); });
+    form->Btn_TabelleWA1ClickClick(form->whatsapp[0].click);
+    EXPECT_FALSE(form->AufnahmeLaeuft);
+    EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 1);
+    EXPECT_EQ(desktop.zwischenablage, "0301");
+}
+
+// A close request that ends the program: calls waiting behind the running replay are not
+// handled, and none that comes later.
+TEST_F(PortFixture, AfterTheEndOfCallsNoWaitingOrLaterCallIsHandled) {
+    form->cxSpinEdit1->setValue(0);
+    klicken();
+    const quint16 port = form->IdUDPServer1->portIPv4();
+    form->Check_Automatik->setzeStatus(true);
+    form->whatsapp[0].aktiv->setzeStatus(true);
+    schritte(1, {{"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    QUdpSocket sender;
+    desktop.beimPumpen([&] {
+        for (const char* n : {"22", "33"})
+            sender.writeDatagram(QByteArray("1#2#3#4#5#6#") + n, QHostAddress::LocalHost, port);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->IdUDPServer1->wartende() == 2; }, 2000));
+        form->AnrufeBeenden();
+    });
+    EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#11"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.aufrufe.contains("keybd_event(0x31,0x32,3,0)"); }, 2000));
+    sender.writeDatagram("1#2#3#4#5#6#44", QHostAddress::LocalHost, port);
+    QTest::qWait(100);
+    EXPECT_EQ(logZeilen().filter("UDP: "), QStringList{"UDP: 1#2#3#4#5#6#11"});
+    EXPECT_TRUE(form->Check_PortAktiv->isChecked()) << "the box keeps its state for the save";
 }
 
 TEST_F(PortFixture, DestroyingTheWindowSwitchesTheListenerOffSilently) {

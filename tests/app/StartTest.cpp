@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -60,33 +61,27 @@ TEST_F(StartFixture, RightCtrlHeldPutsTheWindowTopLeft) {
 }
 
 TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
-    // Files as an earlier run left them, with "Port Aktiv" on a port that is now taken.
-    quint16 port = 0;
+    // Files as an earlier run left them, and then a block list that cannot be read.
     {
         TForm1 frueher(desktop);
         ASSERT_TRUE(frueher.starten());
         ZelleSetzen(frueher.whatsapp[0].tabelle->anhaengen(), frueher.whatsapp[0].befehl, "Click");
         frueher.Check_DebugNachrichten->setzeStatus(true);
-        frueher.cxSpinEdit1->setValue(0);
-        frueher.Check_PortAktiv->setzeStatus(true);
-        port = frueher.IdUDPServer1->portIPv4();
-        frueher.cxSpinEdit1->setValue(port);
         bool darf = false;
         frueher.FormCloseQuery(darf);
     }
-    QUdpSocket belegt;
-    ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, port, QAbstractSocket::DontShareAddress));
+    schreiben("TabelleSperrliste.txt", "kein Tabellenformat");
     desktop.hotkeys.clear();
     const auto vorher = alleDateien();
 
     EXPECT_FALSE(form->starten());
-    EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
+    EXPECT_EQ(fehler.size(), 1);
     EXPECT_EQ(form->windowTitle(), "Fernwerk");
     EXPECT_EQ(alleDateien(), vorher) << "no save after a failed restore";
     EXPECT_EQ(logZeilen(), QStringList{"Start abgebrochen beim Laden von " + ordner +
-                                       "Einstellungen.ini; nicht geladen und gesperrt: Rufnummern "
-                                       "Sperre, Whatsapp 1, Whatsapp 2, Whatsapp 3, Whatsapp 4, "
-                                       "Whatsapp 5, Whatsapp 6"});
+                                       "TabelleSperrliste.txt; nicht geladen und gesperrt: "
+                                       "Rufnummern Sperre, Whatsapp 1, Whatsapp 2, Whatsapp 3, "
+                                       "Whatsapp 4, Whatsapp 5, Whatsapp 6"});
     EXPECT_FALSE(form->Tabelle_SperrlisteAnsicht->isEnabled());
     for (const WhatsappSlot& s : form->whatsapp)
         EXPECT_FALSE(s.ansicht->isEnabled() || s.paste->isEnabled());
@@ -104,7 +99,14 @@ TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
     bool darf = false;
     form->FormCloseQuery(darf);
     EXPECT_TRUE(darf);
-    EXPECT_EQ(alleDateien(), vorher);
+    // The settings were restored and are saved again; the offscreen platform moves an unshown
+    // window by its frame, so only the position may differ.
+    auto ohneLage = [](std::map<QString, QByteArray> dateien) {
+        QByteArray& ini = dateien["Einstellungen.ini"];
+        ini.truncate(ini.indexOf("[Hauptfenster]"));
+        return dateien;
+    };
+    EXPECT_EQ(ohneLage(alleDateien()), ohneLage(vorher));
 }
 
 TEST_F(StartFixture, ADatagramWaitsUntilTheStartupIsOver) {
@@ -208,4 +210,27 @@ TEST_F(StartFixture, AfterABadTableFileTheTablesNotLoadedAreLockedAndNamed) {
     form->FormCloseQuery(darf);
     EXPECT_EQ(lesen("TabelleWA3.txt"), "kein Tabellenformat");
     EXPECT_EQ(fehler.size(), 1);
+}
+
+// After a start that stopped at a table file, the settings restored before it are saved as the
+// user leaves them: a changed field is written, an unchanged one keeps its stored value.
+TEST_F(StartFixture, AfterAnEarlyStopTheFieldsTheUserChangesAreSaved) {
+    schreiben("TabelleWA2.txt", "kein Tabellenformat");
+    schreiben("Einstellungen.ini", "[Checkboxen]\r\nCheck_VorneAnstellen=1\r\n"
+                                   "Check_DebugNachrichten=1\r\n[Editfelder]\r\n"
+                                   "EditText_RufnummernPrafix=+49\r\n"
+                                   "EditSpinKey2KeyDelay=30\r\n");
+    EXPECT_FALSE(form->starten());
+    ASSERT_EQ(form->EditText_RufnummernPrafix->text(), "+49") << "restored before the tables";
+
+    form->EditText_RufnummernPrafix->setText("+43");
+    form->Check_VorneAnstellen->setzeStatus(false);
+    bool darf = false;
+    form->FormCloseQuery(darf);
+    EXPECT_TRUE(darf);
+    const QString ini = QString::fromUtf8(lesen("Einstellungen.ini"));
+    EXPECT_TRUE(ini.contains("EditText_RufnummernPrafix=+43\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Check_DebugNachrichten=1\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("Check_VorneAnstellen=0\r\n")) << ini.toStdString();
+    EXPECT_TRUE(ini.contains("EditSpinKey2KeyDelay=30\r\n")) << ini.toStdString();
 }

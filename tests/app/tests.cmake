@@ -3,7 +3,9 @@ fernwerk_add_test(window_tests SOURCES
     app/FensterFixture.h
     app/FensterTest.cpp
     app/KlickAnwendungenTest.cpp
+    app/KnopfStilTest.cpp
     app/PortAktivTest.cpp
+    app/PortFehlerTest.cpp
     app/SchrittEditorTest.cpp
     app/SpeicherFixture.h
     app/SchriftTest.cpp
@@ -12,6 +14,8 @@ fernwerk_add_test(window_tests SOURCES
     app/AnrufTagTest.cpp
     app/EinstellungenTest.cpp
     app/TabellenAnsichtTest.cpp
+    app/TastaturTest.cpp
+    app/WaylandTest.cpp
 )
 target_compile_definitions(window_tests PRIVATE FERNWERK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/app/daten")
 

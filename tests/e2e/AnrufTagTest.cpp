@@ -1,7 +1,7 @@
 // A day at the desk through the real programs: calls one by one with idle pauses between them,
-// over IPv4 and IPv6, into two other applications in turn, with a blocked repeat and
-// "Automatik" switched off and on by a click on the window. Every call must end on the
-// clipboard and, where due, typed once into the right application.
+// over IPv4 and IPv6, into two other applications in turn, with a blocked repeat, "Automatik"
+// switched off and on by a click on the window, and at the end calls that overlap. Every call must
+// end on the clipboard and, where due, typed once into the right application.
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
 #include "XFenster.h"
@@ -55,6 +55,8 @@ struct Anruf {
 
 TEST(AnrufTag, TwentyTwoCallsWithPausesAllEndWhereTheyBelong) {
     XTestClient tasten;
+    // A key left down by an earlier program would repeat into the first call's field.
+    ASSERT_TRUE(tasten.heldKeys().empty()) << "a key is down before the day begins";
     XFenster x;
     TargetApp ziele[2];
     XTestClient::Rect flaechen[2];
@@ -167,6 +169,47 @@ TEST(AnrufTag, TwentyTwoCallsWithPausesAllEndWhereTheyBelong) {
                 << ziele[a.ziel - 1].reports().toStdString();
         }
     }
+
+    // Dual-stack senders: a call arrives over the other address family while the one before
+    // still waits in its replay. It is typed only once that number is complete, into its own
+    // slot's application.
+    auto senden = [&](const QString& nummer, bool ueberIPv6) {
+        QProcess anruf;
+        anruf.start(QStringLiteral(FERNWERK_ANRUF_PATH), {"--host", ueberIPv6 ? "::1" : "127.0.0.1",
+                                                          "--port", QString::number(port), nummer});
+        return anruf.waitForFinished(FernwerkProzess::WarteMs) && anruf.exitCode() == 0;
+    };
+    const struct {
+        QString erste, zweite;
+        bool ersteUeberIPv6;
+    } ueberlappend[] = {{"0301021", "0301022", false}, {"0301023", "0301024", true}};
+    for (const auto& paar : ueberlappend) {
+        const std::string was =
+            "overlap " + paar.erste.toStdString() + "/" + paar.zweite.toStdString();
+        if (paar.ersteUeberIPv6 && !mitIPv6)
+            continue;
+        QThread::msleep(400);
+        for (int i = 0; i < 2; ++i) {
+            ASSERT_TRUE(ziele[i].clear()) << was;
+            erwartet[i].clear();
+        }
+        ASSERT_TRUE(senden(paar.erste, paar.ersteUeberIPv6)) << was;
+        // The first call's click has arrived: its replay waits now.
+        ASSERT_TRUE(ziele[0].next([](const QString& l) { return l.startsWith("press "); }))
+            << was << "\n"
+            << ziele[0].reports().toStdString();
+        ASSERT_TRUE(senden(paar.zweite, mitIPv6 && !paar.ersteUeberIPv6)) << was;
+        erwartet[0] = paar.erste;
+        erwartet[1] = paar.zweite;
+        EXPECT_TRUE(ziele[0].next("text " + paar.erste).has_value())
+            << was << ": target 1 got\n"
+            << ziele[0].reports().toStdString();
+        EXPECT_TRUE(ziele[1].next("text " + paar.zweite).has_value())
+            << was << ": target 2 got\n"
+            << ziele[1].reports().toStdString();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return zwischenablage() == paar.zweite; }, 10000)) << was;
+    }
+
     QThread::msleep(400);
     for (int i = 0; i < 2; ++i)
         EXPECT_EQ(ziele[i].text(), erwartet[i]) << "target " << i + 1 << " at the end of the day";

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace e2e;
 
 namespace {
@@ -84,4 +86,11 @@ TEST(Anruf, ADatagramEndsAsTheNumberTypedIntoTheTargetAndOnTheClipboard) {
     const auto [xclipCode, ablage] = ausfuehren("xclip", {"-o", "-selection", "clipboard"});
     EXPECT_EQ(xclipCode, 0);
     EXPECT_EQ(ablage.toStdString(), "0301234567");
+
+    // Ended by a close request, which waits for the replay: killed between the last key's press
+    // and its release, the program would leave that key held down on the display, and the X
+    // server would repeat it into the next test's window.
+    x.schliessenAnfordern(fenster);
+    EXPECT_EQ(fernwerk.warteAufEnde(), std::optional<int>(0))
+        << fernwerk.fehlerAusgabe().toStdString();
 }

@@ -6,20 +6,49 @@
 #include <QTest>
 
 #include <csignal>
+#include <linux/capability.h>
+#include <sys/prctl.h>
 
 FernwerkProzess::FernwerkProzess(const QString& datenOrdner) {
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.insert(QStringLiteral("XDG_DATA_HOME"), datenOrdner);
+    // The test's X server is the session, also when the tests run inside a Wayland desktop.
+    umgebung.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    umgebung.insert(QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("x11"));
     prozess_.setProcessEnvironment(umgebung);
     prozess_.setProgram(QStringLiteral(FERNWERK_PATH));
     prozess_.setStandardOutputFile(QProcess::nullDevice());
 }
 
+// Ended as a session ends it, so that the program lets go of what it holds on the display: a
+// key it is holding at that moment would otherwise stay down in the X server and repeat into
+// the next test's windows.
 FernwerkProzess::~FernwerkProzess() {
-    if (laeuft()) {
+    if (!laeuft())
+        return;
+    signal(SIGTERM);
+    if (!prozess_.waitForFinished(WarteMs)) {
         prozess_.kill();
         prozess_.waitForFinished(WarteMs);
     }
+}
+
+void FernwerkProzess::umgebung(const QString& name, const QString& wert) {
+    QProcessEnvironment u = prozess_.processEnvironment();
+    if (wert.isNull())
+        u.remove(name);
+    else
+        u.insert(name, wert);
+    prozess_.setProcessEnvironment(u);
+}
+
+// Dropped from the bounding set, the capabilities are gone for the program the child executes,
+// root or not; without the power to drop them (not root) there is nothing to drop.
+void FernwerkProzess::ohneRootDateirechte() {
+    prozess_.setChildProcessModifier([] {
+        for (int cap : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER})
+            prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
+    });
 }
 
 QString FernwerkProzess::starten() {

@@ -1,6 +1,6 @@
 // Runs the real fernwerk executable for one test on the test's X display, with its storage under
 // a folder of the test's own, and finds its windows through the X server. A program still
-// running when the object goes is killed.
+// running when the object goes is ended by SIGTERM, and killed if it does not end.
 #pragma once
 
 #include <QProcess>
@@ -20,6 +20,14 @@ public:
     ~FernwerkProzess();
     FernwerkProzess(const FernwerkProzess&) = delete;
     FernwerkProzess& operator=(const FernwerkProzess&) = delete;
+
+    // Sets (or with a null value removes) a variable of the program's environment; before
+    // starten().
+    void umgebung(const QString& name, const QString& wert);
+
+    // The program runs without the powers that let root ignore file permissions, so that a
+    // read-only folder is read-only for it too. Call before starten().
+    void ohneRootDateirechte();
 
     // Empty once the process runs, else why it does not.
     QString starten();

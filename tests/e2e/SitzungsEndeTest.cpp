@@ -1,20 +1,24 @@
 // Ending the real program by a signal, as systemd, a logout without a session manager, `kill` and
 // Ctrl+C do: what was added since the start reaches the files, also when the signal comes during
-// a replay wait or a click recording; a second signal does not wait for the save; a save that
-// fails still ends the program and says so.
+// a replay wait or a click recording, and when more signals follow at once, as at a logout; only
+// a save that hangs past its limit is given up by a further signal; a save that fails still ends
+// the program and says so.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
 #include "XFenster.h"
+#include "app/SignalBeenden.h"
 #include "storage/TabellenDatei.h"
 #include "support/XTestClient.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -166,15 +170,44 @@ TEST_F(Sitzung, ASignalDuringAClickRecordingWithoutAPointSavesNoRowAndEnds) {
     EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0303333333"}}));
 }
 
-// The save waits for a settings file that is a pipe nobody writes to; the second signal ends the
-// program there, by that signal.
-TEST_F(Sitzung, ASecondSignalWhileSavingEndsTheProgramAtOnce) {
+// systemd ends a login session with SIGTERM, SIGCONT and SIGHUP back to back; a terminal that
+// closes sends SIGHUP, then SIGCONT and SIGTERM may follow. The later signals wait for the save.
+TEST_F(Sitzung, SignalsBackToBackWaitForTheSaveOfTheFirst) {
+    const std::vector<std::vector<int>> folgen = {{SIGTERM, SIGCONT, SIGHUP},
+                                                  {SIGTERM, SIGHUP},
+                                                  {SIGHUP, SIGCONT, SIGTERM},
+                                                  {SIGINT, SIGINT}};
+    int runde = 0;
+    for (const std::vector<int>& folge : folgen) {
+        SCOPED_TRACE(runde);
+        const QByteArray nummer = "03055555" + QByteArray::number(10 + runde++);
+        starten();
+        anruf(nummer);
+        klicke(PasteX);
+
+        for (int signal : folge)
+            ::kill(static_cast<pid_t>(fernwerk->pid()), signal);
+        EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
+            << fernwerk->fehlerAusgabe().toStdString();
+        EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{QString(nummer)}}));
+        EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
+                  (Zeilen{{"Paste", std::nullopt, std::nullopt}}));
+        for (const QString& datei : Speicherordner::TabellenDateien)
+            QFile::remove(speicher.pfad(datei));
+    }
+}
+
+// The save waits for a settings file that is a pipe nobody writes to. A second signal leaves it
+// waiting; once the limit has passed, the next signal ends the program there, by that signal.
+TEST_F(Sitzung, ASaveThatHangsIsGivenUpByASignalAfterTheLimit) {
     starten();
     const QString ini = speicher.pfad("Einstellungen.ini");
     ASSERT_TRUE(QFile::remove(ini));
     ASSERT_EQ(mkfifo(QFile::encodeName(ini).constData(), 0600), 0);
     const auto vorher = speicher.dateien();
 
+    QElapsedTimer seitDemErsten;
+    seitDemErsten.start();
     fernwerk->signal(SIGTERM);
     int schreiber = -1;
     // Opening a pipe for writing without blocking succeeds only once a reader has it open.
@@ -186,6 +219,13 @@ TEST_F(Sitzung, ASecondSignalWhileSavingEndsTheProgramAtOnce) {
         10000));
     ASSERT_GE(schreiber, 0) << "the save never opened the settings file";
 
+    fernwerk->signal(SIGHUP);
+    QTest::qWait(1000);
+    EXPECT_TRUE(fernwerk->laeuft()) << "a second signal within the limit ended the save";
+
+    const qint64 frist = 1000 * qint64(fernwerk::SignalBeenden::SicherungsFristSekunden) + 1000;
+    QTest::qWait(int(std::max<qint64>(0, frist - seitDemErsten.elapsed())));
+    EXPECT_TRUE(fernwerk->laeuft());
     fernwerk->signal(SIGTERM);
     EXPECT_EQ(fernwerk->warteAufSignalEnde(), std::optional<int>(SIGTERM))
         << fernwerk->fehlerAusgabe().toStdString();

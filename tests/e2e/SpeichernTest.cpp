@@ -103,9 +103,9 @@ TEST(Speichern, CloseRequestSavesTheStateAtThatMomentAndARestartRestoresIt) {
         << unterschiede(tabellenVorher, tabellen(speicher));
 }
 
-// The restore stops at "Port Aktiv": what comes after it never reached the window, so nothing
-// of it may be written over, neither at startup nor at the close request.
-TEST(Speichern, PortHeldByAnotherSocketShowsAnErrorAndLeavesTheStoredFilesAsTheyWere) {
+// A port that cannot be opened does not stop the start: the window comes up with everything
+// restored, then one box shows the error; "Port Aktiv" is stored unticked, nothing else changes.
+TEST(Speichern, PortHeldByAnotherSocketShowsTheErrorOnceTheWindowIsUpAndChangesOnlyPortAktiv) {
     QUdpSocket belegt;
     ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress));
     Speicherordner speicher;
@@ -115,7 +115,8 @@ TEST(Speichern, PortHeldByAnotherSocketShowsAnErrorAndLeavesTheStoredFilesAsThey
     setze(einstellungen, "Editfelder", "cxSpinEdit1", QString::number(belegt.localPort()));
     speicher.schreibeEinstellungen(einstellungen);
     schreibeTabellen(speicher);
-    const auto vorher = speicher.dateien();
+    const auto tabellenVorher = tabellen(speicher);
+    auto werteVorher = speicher.einstellungen();
     XFenster x;
     XTestClient tasten;
 
@@ -125,26 +126,24 @@ TEST(Speichern, PortHeldByAnotherSocketShowsAnErrorAndLeavesTheStoredFilesAsThey
         fernwerk.warteAufFenster(x, [&](unsigned long w) { return x.gehoertZu(w) != 0; });
     ASSERT_NE(box, 0u) << fernwerk.fehlerAusgabe().toStdString();
     // The box's text ("Could not bind socket. ...") cannot be read from outside the program:
-    // Qt exposes it neither as a window property nor through a copy key on X11.
+    // Qt exposes it neither as a window property nor through a copy key on X11. The window
+    // tests read it, and the log line.
     EXPECT_EQ(x.titel(box).toStdString(), "Fernwerk");
-    EXPECT_EQ(x.wmName(box).toStdString(), "Fernwerk");
-    const unsigned long hauptfenster = x.gehoertZu(box);
-    EXPECT_EQ(x.fensterVon(fernwerk.pid()), std::vector<unsigned long>{box})
-        << "the box comes before the window is shown";
+    const unsigned long fenster = x.gehoertZu(box);
+    EXPECT_TRUE(x.sichtbar(fenster)) << "the window is up before the box";
+    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7") << "the start went on";
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return tasten.activeWindow() == box; }, 10000));
     tasten.chord({"Return"});
-    const unsigned long fenster = fernwerk.warteAufHauptfenster(x);
-    ASSERT_NE(fenster, 0u) << fernwerk.fehlerAusgabe().toStdString();
-    EXPECT_EQ(fenster, hauptfenster);
-    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk");
-    EXPECT_EQ(x.wmName(fenster).toStdString(), "Fernwerk");
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return x.fensterVon(fernwerk.pid()) == std::vector<unsigned long>{fenster}; }, 10000))
-        << "the box has gone";
+        << "one box, and it has gone";
 
     x.schliessenAnfordern(fenster);
     EXPECT_EQ(fernwerk.warteAufEnde(), std::optional<int>(0))
         << fernwerk.fehlerAusgabe().toStdString();
-    EXPECT_EQ(speicher.dateien(), vorher) << unterschiede(vorher, speicher.dateien());
+    EXPECT_EQ(tabellen(speicher), tabellenVorher)
+        << unterschiede(tabellenVorher, tabellen(speicher));
+    werteVorher["Checkboxen/Check_PortAktiv"] = "0";
+    EXPECT_EQ(speicher.einstellungen(), werteVorher);
 }

@@ -15,14 +15,15 @@ int fehlerHinnehmen(Display*, XErrorEvent*) {
 XErrorHandler vorherigerHandler = nullptr;
 
 // A property of 32-bit items (windows, atoms, cardinals); empty when absent or of another type.
-std::vector<long> eigenschaft32(Display* d, Window w, const char* name, Atom typ) {
+std::vector<long> eigenschaft32(Display* d, Window w, const char* name, Atom typ,
+                                long hoechstens = 4096) {
     Atom gelieferterTyp;
     int format;
     unsigned long anzahl, rest;
     unsigned char* daten = nullptr;
     std::vector<long> werte;
-    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, 4096, False, typ, &gelieferterTyp,
-                           &format, &anzahl, &rest, &daten) == Success &&
+    if (XGetWindowProperty(d, w, XInternAtom(d, name, False), 0, hoechstens, False, typ,
+                           &gelieferterTyp, &format, &anzahl, &rest, &daten) == Success &&
         daten && gelieferterTyp == typ && format == 32) {
         const long* items = reinterpret_cast<const long*>(daten);
         werte.assign(items, items + anzahl);
@@ -161,4 +162,50 @@ void XFenster::verschiebenAnfordern(unsigned long fenster, int x, int y) {
     // North-west gravity places the frame's outer corner; the flags say x and y are given.
     const long flags = NorthWestGravity | (1L << 8) | (1L << 9) | (2L << 12);
     anWindowManager(display_, fenster, "_NET_MOVERESIZE_WINDOW", {flags, x, y, 0, 0});
+}
+
+std::pair<QString, QString> XFenster::wmClass(unsigned long fenster) {
+    XClassHint hinweis{};
+    if (!XGetClassHint(display_, fenster, &hinweis))
+        return {};
+    std::pair<QString, QString> klasse{QString::fromLocal8Bit(hinweis.res_name),
+                                       QString::fromLocal8Bit(hinweis.res_class)};
+    XFree(hinweis.res_name);
+    XFree(hinweis.res_class);
+    return klasse;
+}
+
+std::optional<QString> XFenster::utf8Eigenschaft(unsigned long fenster, const char* name) {
+    const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
+    Atom typ;
+    int format;
+    unsigned long anzahl, rest;
+    unsigned char* daten = nullptr;
+    std::optional<QString> wert;
+    if (XGetWindowProperty(display_, fenster, XInternAtom(display_, name, False), 0, 1024, False,
+                           utf8, &typ, &format, &anzahl, &rest, &daten) == Success &&
+        daten && typ == utf8 && format == 8)
+        wert = QString::fromUtf8(reinterpret_cast<const char*>(daten), static_cast<int>(anzahl));
+    if (daten)
+        XFree(daten);
+    return wert;
+}
+
+std::vector<QImage> XFenster::symbole(unsigned long fenster) {
+    const std::vector<long> daten =
+        eigenschaft32(display_, fenster, "_NET_WM_ICON", XA_CARDINAL, 1 << 22);
+    std::vector<QImage> bilder;
+    for (size_t i = 0; i + 2 <= daten.size();) {
+        const long breite = daten[i], hoehe = daten[i + 1];
+        i += 2;
+        if (breite <= 0 || hoehe <= 0 || daten.size() - i < size_t(breite * hoehe))
+            break;
+        QImage bild(int(breite), int(hoehe), QImage::Format_ARGB32);
+        for (long y = 0; y < hoehe; ++y)
+            for (long x = 0; x < breite; ++x)
+                bild.setPixel(int(x), int(y), static_cast<QRgb>(daten[i + y * breite + x]));
+        i += size_t(breite * hoehe);
+        bilder.push_back(bild);
+    }
+    return bilder;
 }

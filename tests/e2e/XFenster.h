@@ -3,8 +3,11 @@
 // through the window manager (close, move). Windows that vanish meanwhile cause no failure.
 #pragma once
 
+#include <QImage>
 #include <QString>
 
+#include <optional>
+#include <utility>
 #include <vector>
 
 struct _XDisplay;
@@ -26,6 +29,12 @@ public:
     // _NET_WM_NAME and the older WM_NAME.
     QString titel(unsigned long fenster);
     QString wmName(unsigned long fenster);
+    // WM_CLASS: instance and class name.
+    std::pair<QString, QString> wmClass(unsigned long fenster);
+    // A property of type UTF8_STRING; nothing when the window has none.
+    std::optional<QString> utf8Eigenschaft(unsigned long fenster, const char* name);
+    // The images of _NET_WM_ICON, in the order the window gives them.
+    std::vector<QImage> symbole(unsigned long fenster);
 
     struct Rahmen {
         int x, y;          // the outer top-left corner, window manager's frame included

@@ -1,18 +1,26 @@
-// A second start against the storage folder of a running copy, and the lock a killed copy leaves.
+// A second start against the storage folder of a running copy, the lock a killed copy leaves,
+// locks that prove nothing, and a folder that can hold no lock.
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
 #include "XFenster.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSysInfo>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <csignal>
+#include <map>
 #include <optional>
+#include <sys/stat.h>
 
 using namespace e2e;
 
@@ -95,4 +103,120 @@ TEST(ZweiteKopie, TheLockOfAKilledCopyDoesNotBlockTheNextStart) {
     x.schliessenAnfordern(fenster);
     EXPECT_EQ(naechste.warteAufEnde(), std::optional<int>(0))
         << naechste.fehlerAusgabe().toStdString();
+}
+
+// A lock that proves nothing while no copy answers for the folder: the start takes it over and
+// says so in one line. A process id in a lock may by now belong to another program (Windows and
+// Wine hand them out again soon); a lock may be empty, damaged, or written on another machine.
+TEST(ZweiteKopie, ALockNoRunningCopyAnswersForIsTakenOver) {
+    const QByteArray hier = QSysInfo::machineHostName().toUtf8();
+    const QByteArray lebend =
+        QByteArray::number(QCoreApplication::applicationPid()) + "\n" +
+        QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8() + "\n" + hier + "\n";
+    const struct {
+        const char* name;
+        QByteArray inhalt;
+        bool alt; // written a day ago, else just now
+    } faelle[] = {
+        {"empty", "", false},
+        {"garbage", "\x01\x02 kein Lock \xFF\n\n\n", true},
+        {"another machine", "4242\nfernwerk\nanderer-rechner\n", true},
+        {"a process id now used by another program", lebend, true},
+    };
+    XFenster x;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        Speicherordner speicher;
+        ASSERT_TRUE(speicher.gueltig());
+        const QString sperre = speicher.pfad("Fernwerk.lock");
+        {
+            QFile datei(sperre);
+            ASSERT_TRUE(datei.open(QIODevice::WriteOnly));
+            datei.write(f.inhalt);
+            datei.close(); // the write reaches the file here, and sets its time
+            if (f.alt) {
+                ASSERT_TRUE(datei.open(QIODevice::Append));
+                ASSERT_TRUE(datei.setFileTime(QDateTime::currentDateTime().addDays(-1),
+                                              QFileDevice::FileModificationTime));
+            }
+        }
+
+        FernwerkProzess start(speicher.datenOrdner());
+        ASSERT_EQ(start.starten().toStdString(), "");
+        const unsigned long fenster = start.warteAufHauptfenster(x);
+        ASSERT_NE(fenster, 0u) << start.fehlerAusgabe().toStdString();
+        EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7");
+        const QString fehler = start.fehlerAusgabe();
+        EXPECT_EQ(fehler.count("fernwerk: Sperre " + sperre + " ohne laufende Kopie übernommen\n"),
+                  1)
+            << fehler.toStdString();
+        x.schliessenAnfordern(fenster);
+        EXPECT_EQ(start.warteAufEnde(), std::optional<int>(0))
+            << start.fehlerAusgabe().toStdString();
+        EXPECT_FALSE(QFileInfo::exists(sperre));
+    }
+}
+
+// A folder where no lock file can be made, as the program sees it: the lock goes elsewhere and a
+// second copy is still refused. The tables the first copy finds as it would write them keep their
+// files untouched (inode and modification time), at its start and at its close.
+TEST(ZweiteKopie, AReadOnlyFolderIsStillGuardedAndItsUnchangedFilesAreNotWritten) {
+    Speicherordner speicher;
+    ASSERT_TRUE(speicher.gueltig());
+    speicher.schreibeEinstellungen(vollstaendigeEinstellungen());
+    speicher.schreibeSchritte(1, {{"Paste", std::nullopt, std::nullopt}});
+    speicher.schreibeSperrliste({"0301111111"});
+    XFenster x;
+    XTestClient tasten;
+    {
+        // One run leaves every file the way the program writes it.
+        FernwerkProzess vorher(speicher.datenOrdner());
+        ASSERT_EQ(vorher.starten().toStdString(), "");
+        const unsigned long fenster = vorher.warteAufHauptfenster(x);
+        ASSERT_NE(fenster, 0u) << vorher.fehlerAusgabe().toStdString();
+        x.schliessenAnfordern(fenster);
+        ASSERT_EQ(vorher.warteAufEnde(), std::optional<int>(0));
+    }
+    const auto stand = [&] {
+        std::map<QString, std::pair<ino_t, std::pair<time_t, long>>> s;
+        for (const QString& name : QDir(speicher.pfad()).entryList(QDir::Files)) {
+            struct stat st {};
+            if (stat(QFile::encodeName(speicher.pfad(name)).constData(), &st) == 0)
+                s[name] = {st.st_ino, {st.st_mtim.tv_sec, st.st_mtim.tv_nsec}};
+        }
+        return s;
+    };
+    const auto dateienVorher = speicher.dateien();
+    const auto standVorher = stand();
+    ASSERT_EQ(standVorher.size(), 8u);
+    ASSERT_EQ(chmod(QFile::encodeName(speicher.pfad()).constData(), 0555), 0);
+    struct Rechte {
+        QString pfad;
+        ~Rechte() { chmod(QFile::encodeName(pfad).constData(), 0755); }
+    } zurueck{speicher.pfad()};
+
+    FernwerkProzess erste(speicher.datenOrdner());
+    erste.ohneRootDateirechte();
+    ASSERT_EQ(erste.starten().toStdString(), "");
+    const unsigned long fenster = erste.warteAufHauptfenster(x);
+    ASSERT_NE(fenster, 0u) << erste.fehlerAusgabe().toStdString();
+    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7")
+        << erste.fehlerAusgabe().toStdString();
+    EXPECT_EQ(stand(), standVorher) << "the start wrote files that did not change";
+
+    FernwerkProzess zweite(speicher.datenOrdner());
+    zweite.ohneRootDateirechte();
+    ASSERT_EQ(zweite.starten().toStdString(), "");
+    const unsigned long box = zweite.warteAufFenster(x, [](unsigned long) { return true; });
+    ASSERT_NE(box, 0u) << zweite.fehlerAusgabe().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tasten.activeWindow() == box; }, 10000));
+    tasten.chord({"Return"});
+    EXPECT_EQ(zweite.warteAufEnde(), std::optional<int>(2));
+    EXPECT_TRUE(zweite.fehlerAusgabe().contains("Fernwerk läuft bereits"))
+        << zweite.fehlerAusgabe().toStdString();
+
+    x.schliessenAnfordern(fenster);
+    EXPECT_EQ(erste.warteAufEnde(), std::optional<int>(0)) << erste.fehlerAusgabe().toStdString();
+    EXPECT_EQ(stand(), standVorher) << "the close wrote files that did not change";
+    EXPECT_EQ(speicher.dateien(), dateienVorher);
 }

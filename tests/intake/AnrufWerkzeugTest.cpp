@@ -1,10 +1,16 @@
 // Runs the test-call tool as a process against a socket of the test.
+#include "app/Aufrufoptionen.h"
+#include "app/EinzigeKopie.h"
+#include "app/TForm1.h"
 #include "automation/Feldzerlegung.h"
+#include "intake/UdpEmpfaenger.h"
 #include "platform/Desktop.h"
+#include "platform/fake/FakeDesktop.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
@@ -76,6 +82,9 @@ TEST(FernwerkAnruf, BadArgumentsGiveAMessageAndAFailingExit) {
         {"--port", "-1", "030"},
         {"--port", "80a", "030"},
         {"--port", "", "030"},
+        {"--port", "0", "030"},
+        {""},
+        {"--", "  "},
         {"--bogus", "030"},
         {"030", "040"},
         {"--host", "", "030"},
@@ -88,6 +97,13 @@ TEST(FernwerkAnruf, BadArgumentsGiveAMessageAndAFailingExit) {
         EXPECT_TRUE(lauf.stdErr.startsWith("fernwerk-anruf: ")) << lauf.stdErr.toStdString();
         EXPECT_TRUE(lauf.stdOut.isEmpty()) << lauf.stdOut.toStdString();
     }
+}
+
+TEST(FernwerkAnruf, VersionSaysTheProgramsVersion) {
+    const Lauf lauf = ausfuehren({"--version"});
+    EXPECT_EQ(lauf.exitCode, 0);
+    EXPECT_EQ(lauf.stdOut, "fernwerk-anruf " + ProgrammVersion() + "\n");
+    EXPECT_TRUE(lauf.stdErr.isEmpty());
 }
 
 TEST(FernwerkAnruf, HelpExplainsTheUsage) {
@@ -107,12 +123,13 @@ TEST(FernwerkAnruf, WithoutAPortItSendsToThePortInTheUsersSettings) {
         const char* was;
         QByteArray inhalt; // of Einstellungen.ini; empty: no file
         int erwarteterPort;
+        const char* herkunft = "(from ";
     };
     const Fall faelle[] = {
         {"stored port", "[Editfelder]\r\ncxSpinEdit1=" + QByteArray::number(port) + "\r\n", port},
         {"low 16 bits, as the listener takes them",
          "[Editfelder]\ncxSpinEdit1=" + QByteArray::number(port + 65536) + "\n", port},
-        {"no settings file", QByteArray(), 100},
+        {"no settings file", QByteArray(), 100, "(default, no settings file "},
         {"no port stored", "[Editfelder]\nEditText_RufnummernPrafix=+49\n", 100},
     };
     for (const Fall& f : faelle) {
@@ -128,7 +145,8 @@ TEST(FernwerkAnruf, WithoutAPortItSendsToThePortInTheUsersSettings) {
         umgebung.insert(QStringLiteral("XDG_DATA_HOME"), daten.path());
         const Lauf lauf = ausfuehren({QStringLiteral("030")}, umgebung);
         EXPECT_EQ(lauf.exitCode, 0) << f.was << lauf.stdErr.toStdString();
-        EXPECT_TRUE(lauf.stdOut.contains(QStringLiteral(" port %1 (").arg(f.erwarteterPort)))
+        EXPECT_TRUE(lauf.stdOut.contains(
+            QStringLiteral(" port %1 %2").arg(f.erwarteterPort).arg(QLatin1String(f.herkunft))))
             << f.was << ": " << lauf.stdOut.toStdString();
         if (f.erwarteterPort == port) {
             ASSERT_TRUE(QTest::qWaitFor([&] { return empfaenger.hasPendingDatagrams(); }, 5000))
@@ -136,4 +154,55 @@ TEST(FernwerkAnruf, WithoutAPortItSendsToThePortInTheUsersSettings) {
             empfaenger.readDatagram(nullptr, 0);
         }
     }
+}
+
+// The settings file is written only at start and close, so it may name a port the window no
+// longer listens on: the running Fernwerk is asked first, over the channel a second start uses.
+// While its listener is off the tool falls back to the settings file and says so.
+TEST(FernwerkAnruf, WithoutAPortItAsksTheRunningFernwerkFirst) {
+    QTemporaryDir daten;
+    ASSERT_TRUE(daten.isValid());
+    QUdpSocket veraltet; // where the stale settings file points
+    ASSERT_TRUE(veraltet.bind(QHostAddress::LocalHost, 0));
+    ASSERT_TRUE(QDir(daten.path()).mkpath(QStringLiteral("Fernwerke")));
+    QFile ini(daten.filePath(QStringLiteral("Fernwerke/Einstellungen.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Editfelder]\ncxSpinEdit1=" + QByteArray::number(veraltet.localPort()) + "\n");
+    ini.close();
+
+    FakeDesktop desktop;
+    desktop.anwendungsDaten = daten.path();
+    TForm1 form(desktop);
+    EinzigeKopie kopie(form);
+    ASSERT_TRUE(kopie.belegen());
+    form.cxSpinEdit1->setValue(0);
+    form.Check_PortAktiv->setzeStatus(true);
+    const quint16 port = form.IdUDPServer1->portIPv4();
+    ASSERT_NE(port, 0);
+
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    umgebung.insert(QStringLiteral("XDG_DATA_HOME"), daten.path());
+    // The window answers from its event loop while the tool runs.
+    auto laufen = [&](const QString& nummer) {
+        QProcess p;
+        p.setProcessEnvironment(umgebung);
+        p.start(QStringLiteral(FERNWERK_ANRUF_PFAD), {nummer});
+        EXPECT_TRUE(QTest::qWaitFor([&] { return p.state() == QProcess::NotRunning; }, 30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(p.readAllStandardOutput());
+    };
+    const QString ausgabe = laufen(QStringLiteral("0301"));
+    EXPECT_TRUE(ausgabe.contains(QStringLiteral(" port %1 (from the running Fernwerk)").arg(port)))
+        << ausgabe.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return form.logText().contains("Rufnummer: 0301"); }, 5000));
+    EXPECT_FALSE(veraltet.hasPendingDatagrams());
+    EXPECT_FALSE(form.isVisible()) << "a port request does not bring the window up";
+
+    form.Check_PortAktiv->setzeStatus(false);
+    const QString ohneEmpfang = laufen(QStringLiteral("0302"));
+    EXPECT_TRUE(ohneEmpfang.contains(QStringLiteral(" port %1 (from ").arg(veraltet.localPort())))
+        << ohneEmpfang.toStdString();
+    EXPECT_TRUE(ohneEmpfang.contains(QStringLiteral("the running Fernwerk does not listen")))
+        << ohneEmpfang.toStdString();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return veraltet.hasPendingDatagrams(); }, 5000));
 }

@@ -9,9 +9,13 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "support/NoLowPorts.h"
 #include "support/QtDrucken.h"
+#include "support/SignalStapel.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace fernwerk;
 
@@ -297,6 +301,35 @@ TEST_F(UdpEmpfaengerTest, APortHeldElsewhereFailsWithTheErrorTextAndLeavesAllSoc
     }
 }
 
+// The kernel's own answers: EADDRINUSE for a port another socket holds, EACCES for a port below
+// 1024 without root's right (as root: without CAP_NET_BIND_SERVICE).
+TEST_F(UdpEmpfaengerTest, TheErrorNamesWhyThePortCannotBeOpened) {
+    QUdpSocket halter;
+    ASSERT_TRUE(halter.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
+    try {
+        empfaenger->einschalten(halter.localPort());
+        ADD_FAILURE() << "no error for a held port";
+    } catch (const BindFehler& e) {
+        EXPECT_EQ(e.ursache(), BindFehler::Ursache::Belegt);
+    }
+
+    NoLowPorts normalerBenutzer;
+    if (!normalerBenutzer.refuses(100))
+        GTEST_SKIP() << "this system lets every user open port 100";
+    for (int32_t portFeld : {100, 100 + 65536}) {
+        try {
+            empfaenger->einschalten(portFeld);
+            ADD_FAILURE() << "no error for port 100";
+        } catch (const BindFehler& e) {
+            EXPECT_EQ(e.ursache(), BindFehler::Ursache::KeineBerechtigung);
+            EXPECT_STREQ(e.what(), "Port 100 kann nicht geöffnet werden: keine Berechtigung. "
+                                   "Ports unter 1024 darf nur root öffnen; bitte einen Port "
+                                   "über 1023 wählen.");
+        }
+        EXPECT_FALSE(empfaenger->aktiv());
+    }
+}
+
 TEST_F(UdpEmpfaengerTest, TakesTheLow16BitsOfThePortFieldAndZeroLetsTheSystemChoose) {
     empfaenger->einschalten(0);
     EXPECT_TRUE(empfaenger->aktiv());
@@ -383,45 +416,133 @@ TEST_F(UdpEmpfaengerTest, DatagramsArrivingWhileTheirSocketsHandlerRunsFollowInO
     EXPECT_EQ(protokoll, QStringList({"+A", "-A", "+B", "-B", "+C", "-C", "+D", "-D"}));
 }
 
-TEST_F(UdpEmpfaengerTest, AnIPv6DatagramIsHandledInsideAnIPv4HandlersEventPumping) {
+// One call at a time: a datagram that arrives on either socket while a handler runs (and pumps
+// events, as a replay's waits do) waits until that handler has returned, and the waiting ones
+// follow in the order they arrived, whichever socket they came on.
+TEST_F(UdpEmpfaengerTest, DatagramsOfBothFamiliesArrivingDuringAHandlerFollowItInArrivalOrder) {
     if (!ipv6Vorhanden())
         GTEST_SKIP() << "this system offers no IPv6 (cannot bind ::1)";
     const quint16 port = freierPort();
     empfaenger->einschalten(port);
-    reaktion = [&](const QByteArray& d) {
-        if (d == "A4") {
-            senden("B6", port, true);
-            ASSERT_TRUE(warteAufProtokoll("-B6"));
-        }
+    struct Fall {
+        const char* was;
+        bool ersterUeberIPv6;
     };
-    senden("A4", port);
-    ASSERT_TRUE(warteAufProtokoll("-A4"));
-    EXPECT_EQ(protokoll, QStringList({"+A4", "+B6", "-B6", "-A4"}));
+    for (const Fall f : {Fall{"IPv4 call first", false}, Fall{"IPv6 call first", true}}) {
+        SCOPED_TRACE(f.was);
+        protokoll.clear();
+        const bool andere = !f.ersterUeberIPv6;
+        // Each one is sent once the one before has been read, so that the order of arrival is
+        // the order of sending.
+        auto sendenUndLesenLassen = [&](const QByteArray& d, bool ipv6) {
+            const size_t vorher = empfaenger->wartende();
+            senden(d, port, ipv6);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return empfaenger->wartende() > vorher; }, kFrist))
+                << d.toStdString();
+        };
+        reaktion = [&](const QByteArray& d) {
+            if (d == "A") {
+                sendenUndLesenLassen("B", andere);
+                sendenUndLesenLassen("C", f.ersterUeberIPv6);
+                sendenUndLesenLassen("D", andere);
+                QTest::qWait(20); // the wait goes on after they have arrived
+            }
+        };
+        senden("A", port, f.ersterUeberIPv6);
+        ASSERT_TRUE(warteAufProtokoll("-D"));
+        EXPECT_EQ(protokoll, QStringList({"+A", "-A", "+B", "-B", "+C", "-C", "+D", "-D"}));
+        reaktion = nullptr;
+    }
 }
 
-TEST_F(UdpEmpfaengerTest, SwitchingOffInsideANestedHandlerEndsBothReadLoops) {
+TEST_F(UdpEmpfaengerTest, SwitchingOffInsideAHandlerDropsTheDatagramsWaitingBehindIt) {
     if (!ipv6Vorhanden())
         GTEST_SKIP() << "this system offers no IPv6 (cannot bind ::1)";
     const quint16 port = freierPort();
     empfaenger->einschalten(port);
     reaktion = [&](const QByteArray& d) {
         if (d == "A4") {
-            senden("C4", port); // waits in the IPv4 socket behind A4
+            senden("C4", port);
             senden("B6", port, true);
-            ASSERT_TRUE(warteAufProtokoll("-B6"));
-            QCoreApplication::processEvents();
-        } else if (d == "B6") {
-            senden("D6", port, true);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return empfaenger->wartende() == 2; }, kFrist));
             empfaenger->ausschalten();
+            EXPECT_EQ(empfaenger->wartende(), 0u);
+            QTest::qWait(20);
         }
     };
     senden("A4", port);
     ASSERT_TRUE(warteAufProtokoll("-A4"));
-    QCoreApplication::processEvents();
+    QTest::qWait(20);
     EXPECT_FALSE(empfaenger->aktiv());
-    EXPECT_EQ(protokoll, QStringList({"+A4", "+B6", "-B6", "-A4"}));
+    EXPECT_EQ(protokoll, QStringList({"+A4", "-A4"}));
     EXPECT_TRUE(portFrei(QHostAddress::AnyIPv4, port));
     EXPECT_TRUE(portFrei(QHostAddress::AnyIPv6, port));
+}
+
+// The listener switched off, or off and on, from inside a handler that then pumps events with
+// deferred deletes (a replay's wait): no socket may be destroyed while one of its own signals is
+// still being emitted further up the stack, and the listener hears the next call.
+TEST_F(UdpEmpfaengerTest, NoSocketIsDestroyedUnderItsOwnSignalWhenAHandlerSwitchesOff) {
+    const quint16 port = freierPort();
+    struct Fall {
+        const char* was;
+        bool wiederEin;
+    };
+    for (const Fall f : {Fall{"off", false}, Fall{"off and on", true}}) {
+        SCOPED_TRACE(f.was);
+        SignalStapel signale;
+        empfaenger->einschalten(port);
+        for (QUdpSocket* s : empfaenger->findChildren<QUdpSocket*>())
+            signale.beobachten(s);
+        protokoll.clear();
+        reaktion = [&](const QByteArray& d) {
+            if (d != "A")
+                return;
+            empfaenger->ausschalten();
+            if (f.wiederEin)
+                empfaenger->einschalten(port);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        senden("A", port);
+        ASSERT_TRUE(warteAufProtokoll("-A"));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(signale.verstoesse(), 0) << "a socket was destroyed under its own signal";
+        EXPECT_TRUE(empfaenger->findChildren<QUdpSocket*>().size() <= 2);
+        reaktion = nullptr;
+
+        if (!f.wiederEin)
+            empfaenger->einschalten(port);
+        senden("danach", port);
+        EXPECT_TRUE(warteAufProtokoll("-danach"));
+        empfaenger->ausschalten();
+    }
+}
+
+// The watchdog reads a socket from a queued call while the event loop may already have polled
+// the socket's read notification. That notification, delivered after the read, must leave
+// nothing stale behind: the next datagram is reported by the event loop as usual, without a
+// second round of the watchdog.
+TEST_F(UdpEmpfaengerTest, AfterTheWatchdogReadTheNextDatagramIsReportedAsUsual) {
+    int stockungen = 0;
+    empfaenger->beiStockung = [&] { ++stockungen; };
+    empfaenger->einschalten(0);
+    const quint16 port = empfaenger->portIPv4();
+    for (int runde = 1; runde <= 3; ++runde) {
+        SCOPED_TRACE(runde);
+        // The window's thread blocked past the watchdog's grace period with a call waiting.
+        senden("blockiert", port);
+        std::this_thread::sleep_for(UdpEmpfaenger::WaechterFrist + std::chrono::milliseconds(500));
+        protokoll.clear();
+        ASSERT_TRUE(warteAufProtokoll("-blockiert"));
+        const int nachDemBlockieren = stockungen;
+        EXPECT_LE(nachDemBlockieren, runde);
+
+        QTest::qWait(100); // idle, as a desk is between calls
+        senden("danach", port);
+        ASSERT_TRUE(warteAufProtokoll("-danach"));
+        EXPECT_EQ(stockungen, nachDemBlockieren) << "the next call needed the watchdog too";
+    }
 }
 
 TEST_F(UdpEmpfaengerTest, DestroyingTheListenerSwitchesItOff) {

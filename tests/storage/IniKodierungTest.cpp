@@ -18,6 +18,13 @@ QByteArray utf16Le(const QString& text) {
     return b;
 }
 
+QByteArray utf16Be(const QString& text) {
+    QByteArray b;
+    for (QChar c : text)
+        b += char(c.unicode() >> 8), b += char(c.unicode() & 0xFF);
+    return b;
+}
+
 // Only what these texts hold: ASCII, Latin-1 letters and the euro sign at 0x80.
 QByteArray windows1252(const QString& text) {
     QByteArray b;
@@ -41,6 +48,10 @@ const Fall faelle[] = {
     {"UTF-16LE with BOM", Kodierung::Utf16LeMitBom,
      [](const QString& t) { return "\xFF\xFE" + utf16Le(t); }},
     {"Windows-1252", Kodierung::Windows1252, windows1252},
+    {"UTF-16LE without BOM", Kodierung::Utf16Le, utf16Le},
+    {"UTF-16BE with BOM", Kodierung::Utf16BeMitBom,
+     [](const QString& t) { return "\xFE\xFF" + utf16Be(t); }},
+    {"UTF-16BE without BOM", Kodierung::Utf16Be, utf16Be},
 };
 
 // Edited by hand: blanks around '=', a key in capitals, quotes, trailing blanks, a comment with
@@ -145,4 +156,57 @@ TEST_F(IniFixture, AnOddLastByteOfAUtf16FileStaysLast) {
     ini.speichern();
     EXPECT_EQ(inhalt(), "\xFF\xFE" + utf16Le("[A]\r\nk=1\r\nn=2\r\n") + "x");
     EXPECT_EQ(IniDatei::laden(pfad).liesGanzzahl("A", "n", 0), 2);
+}
+
+// A UTF-8 file with one stray 8-bit byte reads as Windows-1252. Once a save has replaced the
+// stray line the file is valid UTF-8; read again in the encoding of the first reading it still
+// gives the texts of the start, so that a later save keeps them, instead of writing their
+// Windows-1252 reading back as UTF-8.
+TEST_F(IniFixture, AFileReadAgainInTheEncodingOfItsFirstReadingKeepsItsTexts) {
+    const QByteArray praefix = "EditText_RufnummernPrafix=Gr\xC3\xBC\xC3\x9F"
+                               "e\xE2\x82\xAC\xC3\x9F\r\n";
+    const QByteArray datei = "[Checkboxen]\r\nCheck_WA1AktivCaption=Aktiv\xFF\r\n"
+                             "[Editfelder]\r\n" +
+                             praefix;
+    IniDatei start = ladeMit(datei);
+    ASSERT_EQ(start.kodierung(), Kodierung::Windows1252);
+    const QString imFeld = start.liesText("Editfelder", "EditText_RufnummernPrafix");
+    start.schreibeText("Checkboxen", "Check_WA1AktivCaption", "Aktiv");
+    start.schreibeText("Editfelder", "EditText_RufnummernPrafix", imFeld);
+    start.speichern();
+
+    IniDatei schluss = IniDatei::laden(pfad, start.kodierung());
+    EXPECT_EQ(schluss.kodierung(), Kodierung::Windows1252);
+    schluss.schreibeText("Editfelder", "EditText_RufnummernPrafix", imFeld);
+    schluss.speichern();
+    EXPECT_EQ(inhalt(),
+              "[Checkboxen]\r\nCheck_WA1AktivCaption=Aktiv\r\n[Editfelder]\r\n" + praefix);
+
+    // The input the settings fuzzer once stopped on.
+    IniDatei fuzz = ladeMit(QByteArray("[Editfelder]\r\nEditText_RufnummernPrafix=\xE4\r\n"
+                                       "cxLabel9=\xC3\xBC\r\n"));
+    const QString label = fuzz.liesText("Editfelder", "cxLabel9");
+    fuzz.schreibeText("Editfelder", "EditText_RufnummernPrafix", " +49 \"x\" ");
+    fuzz.speichern();
+    EXPECT_EQ(IniDatei::laden(pfad, fuzz.kodierung()).liesText("Editfelder", "cxLabel9"), label);
+
+    // A byte order mark the file has gained in between still decides.
+    legeAn("\xFF\xFE" + utf16Le("[Editfelder]\r\ncxLabel9=ü\r\n"));
+    const IniDatei markiert = IniDatei::laden(pfad, Kodierung::Windows1252);
+    EXPECT_EQ(markiert.kodierung(), Kodierung::Utf16LeMitBom);
+    EXPECT_EQ(markiert.liesText("Editfelder", "cxLabel9"), "ü");
+}
+
+TEST_F(IniFixture, LinesEndingInCrAloneAreLinesOfTheirOwn) {
+    const QByteArray datei = "[A]\rk=1\r\r[B]\r\nx=2\ry=3";
+    IniDatei ini = ladeMit(datei);
+    EXPECT_EQ(ini.liesGanzzahl("A", "k", 0), 1);
+    EXPECT_EQ(ini.liesGanzzahl("B", "x", 0), 2);
+    EXPECT_EQ(ini.liesGanzzahl("B", "y", 0), 3);
+    ini.speichern();
+    EXPECT_EQ(inhalt(), datei);
+    ini.schreibeGanzzahl("A", "n", 4);
+    ini.schreibeGanzzahl("B", "y", 5);
+    ini.speichern();
+    EXPECT_EQ(inhalt(), "[A]\rk=1\rn=4\r\r[B]\r\nx=2\ry=5");
 }

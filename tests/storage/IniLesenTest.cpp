@@ -1,6 +1,11 @@
 #include "IniFixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QStringList>
+
+#include <cstdio>
+#include <sys/resource.h>
 
 using namespace fernwerk;
 
@@ -163,4 +168,58 @@ TEST_F(IniFixture, NamesMatchWithoutCaseAndTheFirstOccurrenceWins) {
                         "Check_WA1Aktiv=1\r\n"
                         "Check_Automatik=0\r\n");
     EXPECT_FALSE(IniDatei::laden(pfad).liesBool("CheckBoxen", "Check_Automatik", true));
+}
+
+namespace {
+
+// Resets the peak resident size that getrusage reports to the current size (Linux 4.0 on).
+bool spitzeZuruecksetzen() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    return f.open(QIODevice::WriteOnly) && f.write("5") == 1 && f.flush();
+}
+
+qint64 spitzeBytes() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return qint64(r.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+// A settings file larger than any the program writes is refused as unreadable before it is read;
+// the largest accepted one, of nothing but line breaks (the costliest content per byte), reads
+// within 256 bytes of memory per line.
+TEST_F(IniFixture, AFileAboveTheLimitIsRefusedAndTheLargestAcceptedOneStaysSmall) {
+    if (!spitzeZuruecksetzen())
+        GTEST_SKIP() << "the peak resident size cannot be reset here";
+    const qint64 grenze = IniDatei::GroessteDatei;
+    const struct {
+        qint64 groesse;
+        bool gelesen;
+        qint64 erlaubt;
+    } faelle[] = {
+        {8 * 1024 * 1024, false, 1024 * 1024},
+        {grenze + 1, false, 1024 * 1024},
+        {grenze, true, 256 * grenze},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.groesse);
+        legeAn(QByteArray(f.groesse, '\n'));
+        ASSERT_TRUE(spitzeZuruecksetzen());
+        const qint64 vorher = spitzeBytes();
+        bool gelesen = true;
+        try {
+            const IniDatei ini = IniDatei::laden(pfad);
+            EXPECT_EQ(ini.liesGanzzahl("A", "k", 7), 7);
+        } catch (const IniFehler& e) {
+            gelesen = false;
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      "Aus " + QDir::toNativeSeparators(pfad) + " kann nicht gelesen werden");
+        }
+        const qint64 zuwachs = spitzeBytes() - vorher;
+        EXPECT_EQ(gelesen, f.gelesen);
+        EXPECT_LE(zuwachs, f.erlaubt) << "peak growth " << zuwachs / 1024 << " KiB";
+        std::printf("%lld bytes of line breaks: peak growth %lld KiB\n",
+                    static_cast<long long>(f.groesse), static_cast<long long>(zuwachs / 1024));
+    }
 }

@@ -232,3 +232,43 @@ TEST_F(IniFixture, ASaveThatFailsHalfwayLeavesTheOldFileWhole) {
     EXPECT_EQ(IniDatei::laden(pfad).liesText("Editfelder", "EditText_RufnummernPrafix"),
               QString(2000, '9'));
 }
+
+// A save small enough to sit in the write buffer until the end: the failed write is seen before the
+// temporary file replaces the old one.
+TEST_F(IniFixture, ASmallSaveOnAFullDiskLeavesTheOldFileWhole) {
+    IniDatei ini = ladeMit(vorher);
+    ini.schreibeGanzzahl("Editfelder", "cxSpinEdit1", 9123);
+
+    struct rlimit alt {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &alt), 0);
+    const auto altesSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit eng = alt;
+    eng.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &eng), 0);
+    const QString text = fehlerText([&] { ini.speichern(); });
+    setrlimit(RLIMIT_FSIZE, &alt);
+    std::signal(SIGXFSZ, altesSignal);
+
+    EXPECT_EQ(text, erwarteterText("In %1 kann nicht geschrieben werden", pfad));
+    EXPECT_EQ(inhalt(), vorher);
+    EXPECT_EQ(QDir(ordner.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList({"Einstellungen.ini"}));
+}
+
+// A text that holds what the key reads as comes back unchanged, also where writing it would cut
+// it: at a zero character, or after 2047 characters.
+TEST_F(IniFixture, WritingBackWhatWasReadLeavesTheLineAlone) {
+    const QByteArray datei = QByteArray("[Editfelder]\r\nEditText_RufnummernPrafix=ab") + '\0' +
+                             "cd\r\nLang=" + QByteArray(3000, 'x') + "\r\n";
+    IniDatei ini = ladeMit(datei);
+    const QString praefix = ini.liesText("Editfelder", "EditText_RufnummernPrafix");
+    EXPECT_EQ(praefix, QString("ab") + QChar(0) + "cd");
+    ini.schreibeText("Editfelder", "EditText_RufnummernPrafix", praefix);
+    ini.schreibeText("Editfelder", "Lang", ini.liesText("Editfelder", "Lang"));
+    ini.speichern();
+    EXPECT_EQ(inhalt(), datei);
+
+    ini.schreibeText("Editfelder", "EditText_RufnummernPrafix", QString("ab") + QChar(0) + "ce");
+    ini.speichern();
+    EXPECT_EQ(IniDatei::laden(pfad).liesText("Editfelder", "EditText_RufnummernPrafix"), "ab");
+}

@@ -141,3 +141,63 @@ TEST(TabellenFehler, RefusedStreamsGiveTheirMessageAndLeaveTheTableAsTheySay) {
 }
 
 } // namespace
+
+namespace {
+
+// One record of 2000 UTF-16 code units that the given number of rows all name.
+QByteArray geteilterDatensatz(int zeilen) {
+    DateiBauer b;
+    b.datenKopf(3).i32(1).satz16({QString(2000, QChar(u'x')), std::nullopt, std::nullopt});
+    b.i32(zeilen);
+    for (int i = 0; i < zeilen; ++i)
+        b.zeile(0);
+    return b.u16(0x000A).i32(zeilen).datei();
+}
+
+// Every row its own record of 8-bit texts without a marker, in the version 4 layout: the most a
+// file written elsewhere grows at a save without sharing.
+QByteArray achtBitVersion4(int zeilen) {
+    DateiBauer b;
+    b.datenKopf(3).i32(zeilen);
+    for (int i = 0; i < zeilen; ++i)
+        b.satz8("", {QByteArray(200, 'a'), QByteArray(200, 'b'), QByteArray(200, 'c')});
+    b.i32(zeilen);
+    for (int i = 0; i < zeilen; ++i)
+        b.i32(i).i32(0x0010).i32(0).i32(0).i32(-1);
+    return b.i32(0x0014).i32(zeilen).datei(4);
+}
+
+} // namespace
+
+// Rows may share a record, but a save writes it once per row: a file whose save would write more
+// than four times its size (plus 4 KiB) is refused, so that a small file cannot grow without
+// limit at the next save. What loads saves within that bound.
+TEST(TabellenFehler, AFileWhoseRowsWouldBeSavedAsFarMoreThanItsSizeIsRefused) {
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        bool zuGross;
+    } faelle[] = {
+        {"1 row on the record", geteilterDatensatz(1), false},
+        {"4 rows sharing it", geteilterDatensatz(4), false},
+        {"6 rows sharing it", geteilterDatensatz(6), true},
+        {"1000 rows sharing it", geteilterDatensatz(1000), true},
+        {"500 rows of 8-bit texts, version 4", achtBitVersion4(500), false},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.name);
+        auto t = neueSchrittTabelle();
+        const std::optional<QString> fehler = laden(*t, f.bytes);
+        const qint64 grenze = 4 * qint64(f.bytes.size()) + 4096;
+        if (f.zuGross) {
+            ASSERT_TRUE(fehler.has_value());
+            EXPECT_EQ(*fehler, QStringLiteral("Tabelle zu groß: ihre Zeilen ergäben mehr als %1 "
+                                              "Bytes")
+                                   .arg(grenze));
+            EXPECT_EQ(t->anzahlZeilen(), 0);
+        } else {
+            ASSERT_EQ(fehler, std::nullopt);
+            EXPECT_LE(speichern(*t).size(), grenze);
+        }
+    }
+}

@@ -71,7 +71,8 @@ QByteArray vieleKleineTexte(int zeilen) {
 struct Form {
     const char* name;
     QByteArray bytes;
-    int zeilen; // rows the table holds afterwards
+    int zeilen;           // rows the file names
+    bool zuGross = false; // refused: a save of its rows would write far more than the file holds
 };
 
 } // namespace
@@ -85,7 +86,7 @@ TEST(TabellenSpeicher, HostileFilesLoadWithinASmallMultipleOfTheirSize) {
     if (!spitzeZuruecksetzen())
         GTEST_SKIP() << "the peak resident size cannot be reset here";
     const Form formen[] = {
-        {"4000 rows sharing one record of 120 KB", geteilterGrosserDatensatz(4000), 4000},
+        {"4000 rows sharing one record of 120 KB", geteilterGrosserDatensatz(4000), 4000, true},
         {"4 million records of one byte", winzigeDatensaetze(4'000'000), 1},
         {"200 000 rows on one record", nurZeilen(200'000), 200'000},
         {"100 000 rows with texts of their own", vieleKleineTexte(100'000), 100'000},
@@ -99,10 +100,17 @@ TEST(TabellenSpeicher, HostileFilesLoadWithinASmallMultipleOfTheirSize) {
 
         ASSERT_TRUE(spitzeZuruecksetzen());
         const qint64 vorher = spitzeBytes();
-        LoadFromStream(*t, puffer);
+        bool abgelehnt = false;
+        try {
+            LoadFromStream(*t, puffer);
+        } catch (const TabellenDateiFehler& e) {
+            abgelehnt = true;
+            EXPECT_TRUE(f.zuGross) << e.what();
+        }
         const qint64 zuwachs = spitzeBytes() - vorher;
 
-        EXPECT_EQ(t->anzahlZeilen(), f.zeilen);
+        EXPECT_EQ(abgelehnt, f.zuGross);
+        EXPECT_EQ(t->anzahlZeilen(), f.zuGross ? 0 : f.zeilen);
         const qint64 datei = f.bytes.size();
         const qint64 erlaubt = 3 * datei + 400 * qint64(f.zeilen) + 4 * MiB;
         EXPECT_LE(zuwachs, erlaubt)

@@ -7,6 +7,7 @@ fernwerk_add_test(ini_tests SOURCES
 )
 fernwerk_add_test(table_file_tests SOURCES
     storage/DateiBauer.h
+    storage/DateiErsetzenTest.cpp
     storage/GleicherInhaltTest.cpp
     storage/KlickAnwendungenTest.cpp
     storage/TabellenDateiTest.cpp

@@ -46,6 +46,31 @@ XTestClient::~XTestClient() {
     XCloseDisplay(display_);
 }
 
+std::vector<unsigned> XTestClient::heldKeys() {
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    std::vector<unsigned> held;
+    for (unsigned k = 0; k < 256; ++k)
+        if (keys[k / 8] & (1 << (k % 8)))
+            held.push_back(k);
+    return held;
+}
+
+std::string XTestClient::autoRepeatState() {
+    XKeyboardState state{};
+    XGetKeyboardControl(display_, &state);
+    return std::to_string(state.global_auto_repeat) + ":" +
+           std::string(state.auto_repeats, sizeof state.auto_repeats);
+}
+
+bool XTestClient::repeats(const std::string& keysym) {
+    const unsigned k = keycode(keysym);
+    XKeyboardState state{};
+    XGetKeyboardControl(display_, &state);
+    return state.global_auto_repeat == AutoRepeatModeOn &&
+           (state.auto_repeats[k / 8] & (1 << (k % 8)));
+}
+
 unsigned XTestClient::keycode(const std::string& keysym) {
     const KeySym sym = XStringToKeysym(keysym.c_str());
     const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(display_, sym);

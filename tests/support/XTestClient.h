@@ -27,6 +27,12 @@ public:
     // "Num_Lock" or "Caps_Lock".
     void setLock(const std::string& keysym, bool on);
     bool lockOn(const std::string& keysym);
+    // The keys the server has down, by keycode, whoever pressed them.
+    std::vector<unsigned> heldKeys();
+    // The server's keyboard autorepeat: the global switch and the 32 bytes of per-key bits.
+    std::string autoRepeatState();
+    // Whether the server repeats this key (by keysym name) when it is held.
+    bool repeats(const std::string& keysym);
 
     void movePointer(int x, int y);
     std::pair<int, int> pointer();

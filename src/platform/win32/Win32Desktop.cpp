@@ -33,6 +33,7 @@ Win32Desktop::Win32Desktop() : filter_(std::make_unique<HotkeyFilter>(*this)) {
 }
 
 Win32Desktop::~Win32Desktop() {
+    ReleaseHeldKeys();
     if (auto* app = QCoreApplication::instance())
         app->removeNativeEventFilter(filter_.get());
 }
@@ -76,6 +77,20 @@ uint32_t Win32Desktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
 
 void Win32Desktop::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
     api_.keybd_event(vk, scan, flags, extra);
+    const auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),
+                                   [vk](const HeldKey& k) { return k.vk == vk; });
+    if (flags & KEYEVENTF_KEYUP) {
+        if (held != heldKeys_.end())
+            heldKeys_.erase(held);
+    } else if (held == heldKeys_.end()) {
+        heldKeys_.push_back({vk, scan, flags});
+    }
+}
+
+void Win32Desktop::ReleaseHeldKeys() {
+    for (const HeldKey& k : heldKeys_)
+        api_.keybd_event(k.vk, k.scan, k.flags | KEYEVENTF_KEYUP, 0);
+    heldKeys_.clear();
 }
 
 int16_t Win32Desktop::GetKeyState(int vk) {
@@ -153,7 +168,11 @@ bool Win32Desktop::EingabeGehalten() {
 }
 
 QString Win32Desktop::ApplicationDataFolder() {
-    const QString folder = QString::fromStdU16String(api_.CommonAppDataFolder());
+    return commonAppDataFolder();
+}
+
+QString Win32Desktop::commonAppDataFolder() {
+    const QString folder = QString::fromStdU16String(win32::WinApi().CommonAppDataFolder());
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
 }
 

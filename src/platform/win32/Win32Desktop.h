@@ -29,7 +29,9 @@ public:
                      uintptr_t extra) override;
     int16_t VkKeyScanW(char16_t c) override;
     uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
+    // Windows does not repeat injected keys: a key held for any time types once.
     void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
+    void ReleaseHeldKeys() override;
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
@@ -43,6 +45,8 @@ public:
     FensterInfo GetForegroundWindow() override;
     bool EingabeGehalten() override;
     QString ApplicationDataFolder() override;
+    // The same folder without a backend, for the command-line tools.
+    static QString commonAppDataFolder();
     void SetClipboardText(const QString& text) override;
 
 private:
@@ -53,6 +57,11 @@ private:
     QObject context_; // owns the Qt connections; they end with the backend
     std::unique_ptr<HotkeyFilter> filter_;
     std::vector<uint32_t> hotkeyIds_; // registered through this backend
+    struct HeldKey {
+        uint8_t vk, scan;
+        uint32_t flags;
+    };
+    std::vector<HeldKey> heldKeys_; // pressed through keybd_event, not released yet
     std::function<void(uint32_t)> hotkeyHandler_;
     std::function<void()> deactivationHandler_;
 };

@@ -55,7 +55,9 @@ X11Desktop::X11Desktop() : x_(std::make_unique<x11::XConnection>()) {
         });
 }
 
-X11Desktop::~X11Desktop() = default;
+X11Desktop::~X11Desktop() {
+    ReleaseHeldKeys();
+}
 
 bool X11Desktop::displayAvailable(QString* why) {
     std::string reason;
@@ -135,9 +137,40 @@ uint32_t X11Desktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
     return keycode > 8 ? keycode - 8 : 0;
 }
 
+// The server repeats a key held longer than its autorepeat delay (660 ms by default), and a
+// typing delay of that length would type each digit several times.
 void X11Desktop::keybd_event(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
-    if (const unsigned keycode = keycodeOf(vk))
-        x_->key(keycode, !(flags & KEYEVENTF_KEYUP));
+    const unsigned keycode = keycodeOf(vk);
+    if (!keycode)
+        return;
+    if (!(flags & KEYEVENTF_KEYUP)) {
+        if (!heldKeys_.count(keycode)) {
+            const bool repeats = x_->autoRepeat(keycode);
+            if (repeats)
+                x_->setAutoRepeat(keycode, false);
+            heldKeys_[keycode] = repeats;
+        }
+        x_->key(keycode, true);
+        return;
+    }
+    x_->key(keycode, false);
+    if (const auto held = heldKeys_.find(keycode); held != heldKeys_.end()) {
+        if (held->second) {
+            x_->setAutoRepeat(keycode, true);
+            x_->flush();
+        }
+        heldKeys_.erase(held);
+    }
+}
+
+void X11Desktop::ReleaseHeldKeys() {
+    for (const auto& [keycode, repeats] : heldKeys_) {
+        x_->key(keycode, false);
+        if (repeats)
+            x_->setAutoRepeat(keycode, true);
+    }
+    heldKeys_.clear();
+    x_->sync();
 }
 
 int16_t X11Desktop::GetKeyState(int vk) {

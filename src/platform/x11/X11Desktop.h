@@ -35,7 +35,10 @@ public:
                      uintptr_t extra) override;
     int16_t VkKeyScanW(char16_t c) override;
     uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
+    // A held key does not repeat: the server's autorepeat is off for its key while it is held
+    // and set back as it was at the release.
     void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
+    void ReleaseHeldKeys() override;
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
@@ -68,6 +71,7 @@ private:
     QObject context_; // owns the Qt connections; they end with the backend
     std::unique_ptr<QSocketNotifier> notifier_;
     std::map<uint8_t, unsigned> tableKeys_; // virtual keys handed out for keys without one
+    std::map<unsigned, bool> heldKeys_;     // keycode -> its autorepeat before it was pressed
     std::vector<Hotkey> hotkeys_;
     std::function<void(uint32_t)> hotkeyHandler_;
     std::function<void()> deactivationHandler_;

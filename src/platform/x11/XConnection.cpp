@@ -233,6 +233,24 @@ void XConnection::flush() {
     XFlush(display_);
 }
 
+void XConnection::sync() {
+    XSync(display_, False);
+}
+
+bool XConnection::autoRepeat(unsigned keycode) {
+    XKeyboardState state{};
+    XGetKeyboardControl(display_, &state);
+    return keycode < 256 && state.global_auto_repeat == AutoRepeatModeOn &&
+           (state.auto_repeats[keycode / 8] & (1 << (keycode % 8)));
+}
+
+void XConnection::setAutoRepeat(unsigned keycode, bool on) {
+    XKeyboardControl control{};
+    control.key = static_cast<int>(keycode);
+    control.auto_repeat_mode = on ? AutoRepeatModeOn : AutoRepeatModeOff;
+    XChangeKeyboardControl(display_, KBKey | KBAutoRepeatMode, &control);
+}
+
 const std::vector<unsigned long>& XConnection::keymap() {
     if (keysyms_.empty()) {
         XDisplayKeycodes(display_, &minKeycode_, &maxKeycode_);

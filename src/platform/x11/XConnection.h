@@ -56,6 +56,12 @@ public:
     void key(unsigned keycode, bool down);
     // Sends whatever requests are still buffered.
     void flush();
+    // Sends them and waits until the server has handled them.
+    void sync();
+    // Whether the server repeats the key while it is held (its own and the global setting).
+    bool autoRepeat(unsigned keycode);
+    // Switches the key's own autorepeat; the global setting stays as it is.
+    void setAutoRepeat(unsigned keycode, bool on);
 
     KeyLookup keyForCharacter(char32_t c);
     bool keyDown(unsigned keycode);

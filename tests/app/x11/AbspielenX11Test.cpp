@@ -133,3 +133,43 @@ TEST_F(FensterX11Fixture, AReplayedClickOnTheWindowItselfClicksNothingThere) {
         EXPECT_TRUE(istVorn());
     }
 }
+
+// "Key down Key up" longer than the server's autorepeat delay (660 ms): each digit still arrives
+// exactly once, also a digit that comes again, and the server's autorepeat is as it was after.
+TEST_F(FensterX11Fixture, AKeyHeldLongerThanTheAutorepeatDelayTypesOnce) {
+    ASSERT_TRUE(x.repeats("3")) << "the test needs the server's autorepeat on";
+    const std::string autorepeatVorher = x.autoRepeatState();
+    const XTestClient::Rect t = x.area(target.window());
+    const QPoint feld(t.x + t.width / 2, t.y + 20);
+    const WhatsappSlot& s = form->whatsapp[0];
+    for (const QStringList& z : {clickZeile(feld), QStringList{"Warten", "300"}, {"Paste"}}) {
+        const ZeilenHandle neu = s.tabelle->anhaengen();
+        const Spalte spalten[] = {s.befehl, s.x, s.y};
+        for (int i = 0; i < z.size(); ++i)
+            ZelleSetzen(neu, spalten[i], z[i]);
+    }
+    form->Check_Automatik->setzeStatus(true);
+    s.aktiv->setzeStatus(true);
+    form->EditSpinKeyDownKeyUpDelay->setValue(1000);
+    form->EditSpinKey2KeyDelay->setValue(0);
+    ASSERT_TRUE(target.clear());
+    ASSERT_TRUE(nachVorn());
+
+    bool wiederholtBeimHalten = true;
+    QTimer beimHalten; // looks while the first key is held
+    beimHalten.setSingleShot(true);
+    beimHalten.callOnTimeout([&] { wiederholtBeimHalten = x.repeats("3"); });
+    beimHalten.start(300 + 700);
+    form->IdUDPServer1UDPRead("1#2#3#4#5#6#303");
+    QTest::qWait(800); // longer than the autorepeat delay, for a repeat that comes late
+
+    QStringList tasten;
+    for (const QString& l : target.reports().split(u'\n'))
+        if (l.startsWith(u"key "))
+            tasten << l.mid(4);
+    EXPECT_EQ(tasten, (QStringList{"3", "0", "3"})) << target.reports().toStdString();
+    EXPECT_EQ(target.text(), "303");
+    EXPECT_FALSE(wiederholtBeimHalten) << "the held key's autorepeat was on";
+    EXPECT_EQ(x.autoRepeatState(), autorepeatVorher);
+    EXPECT_TRUE(x.heldKeys().empty());
+}

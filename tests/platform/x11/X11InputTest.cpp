@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <ostream>
 
 namespace fernwerk {
@@ -172,5 +173,44 @@ TEST(X11Input, APressIsSentBeforeTheProgramWaitsOrHandlesEvents) {
         EXPECT_TRUE(zustand(true)) << "the press was held back over " << name;
         desktop.keybd_event(vkByte, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
         EXPECT_TRUE(zustand(false)) << "the release was held back after " << name;
+    }
+}
+
+// The X server keeps a synthesised key down after its client has gone, and repeats it into
+// whatever window has the focus; and while the backend holds a key, its autorepeat is off. A
+// backend that goes, or is told to let go, releases what it holds and puts the autorepeat back.
+TEST(X11Input, HeldKeysDoNotRepeatAndAreReleasedWhenTheBackendLetsGo) {
+    XTestClient x;
+    ASSERT_TRUE(x.heldKeys().empty());
+    ASSERT_TRUE(x.repeats("7"));
+    const std::string vorher = x.autoRepeatState();
+    struct Fall {
+        const char* was;
+        std::function<void(std::unique_ptr<X11Desktop>&)> loslassen;
+    };
+    const Fall faelle[] = {
+        {"ReleaseHeldKeys", [](std::unique_ptr<X11Desktop>& d) { d->ReleaseHeldKeys(); }},
+        {"the backend destroyed", [](std::unique_ptr<X11Desktop>& d) { d.reset(); }},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        auto desktop = std::make_unique<X11Desktop>();
+        const int16_t vk = desktop->VkKeyScanW(u'7');
+        const auto scan = static_cast<uint8_t>(desktop->MapVirtualKeyW(vk, 0));
+        desktop->keybd_event(static_cast<uint8_t>(vk), scan, KEYEVENTF_EXTENDEDKEY, 0);
+        desktop->SleepEx(0, false);
+        EXPECT_TRUE(desktop->GetKeyState(vk) < 0);
+        EXPECT_FALSE(x.repeats("7")) << "a held key is not repeated";
+        EXPECT_TRUE(x.repeats("8")) << "the other keys keep their autorepeat";
+        f.loslassen(desktop);
+        EXPECT_TRUE(x.heldKeys().empty());
+        EXPECT_EQ(x.autoRepeatState(), vorher);
+        if (desktop) {
+            // A release after the backend let go changes nothing.
+            desktop->keybd_event(static_cast<uint8_t>(vk), scan,
+                                 KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+            desktop->SleepEx(0, false);
+            EXPECT_EQ(x.autoRepeatState(), vorher);
+        }
     }
 }
