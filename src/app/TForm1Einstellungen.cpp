@@ -271,47 +271,48 @@ void TForm1::klickAnwendungenSpeichern(const QString& ordner) {
                      QString::fromStdString(e.what()),
                  true);
     }
+}
 
-    // After a restore that stopped early, the tables it never reached hold nothing of their files
-    // and would not be saved: the log says so, and they cannot be edited.
-    void TForm1::startAbbruchZeigen() {
-        if (wiederhergestellt_.vollstaendig)
-            return;
-        // The controls the restore did not reach keep their form values; what the user changes in
-        // them from here on is saved.
-        wiederhergestellt_.beimAbbruch.clear();
-        for (const Steuerelement& s : reihenfolge_)
-            if (!wiederhergestellt_.steuerelemente.contains(s.name))
-                if (const QVariant wert = wertVon(s); wert.isValid())
-                    wiederhergestellt_.beimAbbruch.insert(s.name, wert);
-        QStringList gesperrt;
-        const auto tabellen = alleTabellen();
-        for (size_t i = 0; i < tabellen.size(); ++i) {
-            if (wiederhergestellt_.tabellen[i])
-                continue;
-            if (i == 0) {
-                gesperrt << QStringLiteral("Rufnummern Sperre");
-                Tabelle_SperrlisteAnsicht->setEnabled(false);
-                Btn_RufnummernSperreClear->setEnabled(false);
-            } else {
-                const WhatsappSlot& s = whatsapp[i - 1];
-                gesperrt << s.gruppe->title().trimmed();
-                for (QWidget* w : std::initializer_list<QWidget*>{s.ansicht, s.click, s.paste,
-                                                                  s.warten, s.loeschen})
-                    w->setEnabled(false);
-            }
+// After a restore that stopped early, the tables it never reached hold nothing of their files
+// and would not be saved: the log says so, and they cannot be edited.
+void TForm1::startAbbruchZeigen() {
+    if (wiederhergestellt_.vollstaendig)
+        return;
+    // The controls the restore did not reach keep their form values; what the user changes in
+    // them from here on is saved.
+    wiederhergestellt_.beimAbbruch.clear();
+    for (const Steuerelement& s : reihenfolge_)
+        if (!wiederhergestellt_.steuerelemente.contains(s.name))
+            if (const QVariant wert = wertVon(s); wert.isValid())
+                wiederhergestellt_.beimAbbruch.insert(s.name, wert);
+    QStringList gesperrt;
+    const auto tabellen = alleTabellen();
+    for (size_t i = 0; i < tabellen.size(); ++i) {
+        if (wiederhergestellt_.tabellen[i])
+            continue;
+        if (i == 0) {
+            gesperrt << QStringLiteral("Rufnummern Sperre");
+            Tabelle_SperrlisteAnsicht->setEnabled(false);
+            Btn_RufnummernSperreClear->setEnabled(false);
+        } else {
+            const WhatsappSlot& s = whatsapp[i - 1];
+            gesperrt << s.gruppe->title().trimmed();
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{s.ansicht, s.click, s.paste, s.warten, s.loeschen})
+                w->setEnabled(false);
         }
-        const QString wo = wiederhergestellt_.datei.isEmpty()
-                               ? QStringLiteral("vor dem Laden der Einstellungen")
-                               : QStringLiteral("beim Laden von ") + wiederhergestellt_.datei;
-        LogZeile(cxMemo1,
-                 QStringLiteral("Start abgebrochen ") + wo +
-                     QStringLiteral("; nicht geladen und gesperrt: ") + gesperrt.join(u", "),
-                 true);
     }
+    const QString wo = wiederhergestellt_.datei.isEmpty()
+                           ? QStringLiteral("vor dem Laden der Einstellungen")
+                           : QStringLiteral("beim Laden von ") + wiederhergestellt_.datei;
+    LogZeile(cxMemo1,
+             QStringLiteral("Start abgebrochen ") + wo +
+                 QStringLiteral("; nicht geladen und gesperrt: ") + gesperrt.join(u", "),
+             true);
+}
 
-    void TForm1::setzeHoehe(int hoehe) {
-        resize(DesignBreite, hoehe);
-    }
+void TForm1::setzeHoehe(int hoehe) {
+    resize(DesignBreite, hoehe);
+}
 
 } // namespace fernwerk

@@ -28,7 +28,6 @@ public:
     ZeilenHandle fokussierteZeile() const;
     void inSichtBringen(const ZeilenHandle& zeile);
     bool editorOffen() const { return state() == EditingState; }
-    using QTableView::edit;
 
     // Asks "Delete record(s)?"; replaceable so tests can answer without a dialog.
     static std::function<bool(QWidget* parent)> loeschenBestaetigen;

@@ -104,7 +104,7 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
         "Einstellungen.ini",
         "[Checkboxen]\nCheck_PortAktiv=1\nCheck_VorneAnstellen=1\n[Editfelder]\ncxSpinEdit1=" +
             QByteArray::number(hindernis->port()) + "\n");
-    tabelle("TabelleWA1.txt", {"Click", "Paste"});
+    tabelle("TabelleWA1.txt", {"Warten", "Paste"});
     tabelle("TabelleWA6.txt", {"Warten"});
 
     EXPECT_TRUE(form->starten());
@@ -123,13 +123,13 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
     QTest::qWait(50);
     EXPECT_EQ(fehler, QStringList{GetParam().meldung}) << "exactly one box";
 
-    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), (QStringList{"Click", "Paste"}));
+    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), (QStringList{"Warten", "Paste"}));
     EXPECT_EQ(spalte(form->whatsapp[5].tabelle, 0), QStringList{"Warten"});
     for (const WhatsappSlot& s : form->whatsapp) {
         EXPECT_TRUE(s.ansicht->isEnabled());
         klicken(s.paste);
     }
-    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), (QStringList{"Click", "Paste", "Paste"}));
+    EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), (QStringList{"Warten", "Paste", "Paste"}));
     EXPECT_EQ(form->whatsapp[3].tabelle->anzahlZeilen(), 1);
     klicken(form->whatsapp[0].ansicht->viewport(), QPoint(20, 5));
     taste(Qt::Key_7);

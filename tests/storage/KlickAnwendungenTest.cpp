@@ -5,6 +5,7 @@
 #include "support/ReadOnlyFolder.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -63,13 +64,17 @@ TEST(KlickAnwendungen, ASaveReplacesTheFileOnlyWhenItIsComplete) {
     KlickAnwendungenSpeichern(erste, pfad);
     EXPECT_EQ(KlickAnwendungenLaden(pfad), erste);
 
+    const KlickAnwendungen zweite{{{2, 3, 4}, {"B", {}}}};
     {
-        // No temporary file can be made beside it: the save fails and the old file stays.
+        // No temporary file can be made beside it: the file is written in place, as the tables
+        // are in such a folder; where it cannot be written either, the save fails.
         ReadOnlyFolder gesperrt(ordner.path());
-        EXPECT_THROW(KlickAnwendungenSpeichern({{{2, 3, 4}, {"B", {}}}}, pfad),
+        EXPECT_NO_THROW(KlickAnwendungenSpeichern(zweite, pfad));
+        EXPECT_EQ(KlickAnwendungenLaden(pfad), zweite);
+        EXPECT_THROW(KlickAnwendungenSpeichern(erste, ordner.filePath("neu.txt")),
                      KlickAnwendungenFehler);
-        EXPECT_NO_THROW(KlickAnwendungenSpeichern(erste, pfad)) << "unchanged: nothing to write";
     }
-    EXPECT_EQ(KlickAnwendungenLaden(pfad), erste);
+    EXPECT_EQ(KlickAnwendungenLaden(pfad), zweite);
+    EXPECT_FALSE(QFileInfo::exists(ordner.filePath("neu.txt")));
     EXPECT_THROW(KlickAnwendungenLaden(ordner.filePath("fehlt.txt")), KlickAnwendungenFehler);
 }
