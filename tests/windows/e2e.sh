@@ -23,7 +23,7 @@
 set -euo pipefail
 setup=$(realpath "$1")
 target_exe=$(realpath "$2")
-KNOWN_FAULTS=${KNOWN_FAULTS-lost-digit}
+KNOWN_FAULTS=${KNOWN_FAULTS-}
 here=$(cd "$(dirname "$0")" && pwd)
 failure_dir=$(dirname "$setup")/e2e-failure
 
