@@ -6,7 +6,7 @@ FUZZ_LONG_SECONDS ?= 600
 BENCH_ROUNDS ?= 5
 VERSION := $(shell awk '/^project.Fernwerk VERSION/ {print $$3}' CMakeLists.txt)
 
-.PHONY: setup build run test screenshots windows test-windows package package-test fuzz fuzz-long bench format format-check clean
+.PHONY: setup build run test screenshots windows test-windows test-windows-layer package package-test fuzz fuzz-long bench format format-check clean
 
 setup:
 	@scripts/setup.sh
@@ -48,12 +48,16 @@ windows:
 # the program built for Windows as `make windows` builds it, installed by its installer and used
 # end to end under Wine (tests/windows/e2e.sh). Installs MinGW-w64, Wine and NSIS, which
 # `make test` never needs.
-test-windows: windows
+test-windows: windows test-windows-layer
+	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
+
+# The Win32 layer's own tests alone; they need no Qt for Windows.
+test-windows-layer:
+	@scripts/setup.sh --windows
 	@cmake -S tests/windows -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 		-DCMAKE_TOOLCHAIN_FILE=$(CURDIR)/tests/windows/mingw-w64-x86_64.cmake >/dev/null
 	@cmake --build build-windows -j $(JOBS)
 	@scripts/test-windows.sh build-windows
-	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
 
 # Each fuzz target from its corpus in fuzz/corpus; fuzz-long runs deeper and leaves the corpus
 # there minimized with what it found, to be committed.
