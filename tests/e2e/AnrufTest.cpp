@@ -1,5 +1,6 @@
 // A whole call through the real programs: fernwerk-anruf sends the datagram, fernwerk clicks
 // into the target application's field, waits and types the number there.
+#include "E2eHilfen.h"
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
 #include "XFenster.h"
@@ -16,13 +17,6 @@
 using namespace e2e;
 
 namespace {
-
-quint16 freierPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
-}
 
 // Output and exit code of a short-lived command.
 std::pair<int, QString> ausfuehren(const QString& programm, const QStringList& argumente) {

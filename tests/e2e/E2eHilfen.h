@@ -1,9 +1,12 @@
 // Small checks shared by the end-to-end tests.
 #pragma once
 
+#include "FernwerkProzess.h"
 #include "XFenster.h"
 
+#include <QProcess>
 #include <QTest>
+#include <QUdpSocket>
 
 #include <ostream>
 
@@ -24,6 +27,24 @@ inline XFenster::Rahmen rahmenBei(XFenster& x, unsigned long fenster, int px, in
         },
         10000);
     return r;
+}
+
+// A UDP port that was free over IPv4 a moment ago; 0 when none could be had.
+inline quint16 freierPort() {
+    QUdpSocket probe;
+    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
+        return 0;
+    return probe.localPort();
+}
+
+// The clipboard as another application reads it. The owner answers from its event loop, so an
+// answer also shows that the owner has handled every X event sent to it before the request.
+inline QString zwischenablage() {
+    QProcess xclip;
+    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
+    if (!xclip.waitForFinished(FernwerkProzess::WarteMs))
+        return QStringLiteral("<xclip hangs>");
+    return QString::fromUtf8(xclip.readAllStandardOutput());
 }
 
 } // namespace e2e

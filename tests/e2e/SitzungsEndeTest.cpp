@@ -28,23 +28,6 @@ using namespace e2e;
 
 namespace {
 
-quint16 freierPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
-}
-
-// The clipboard as another application reads it. The owner answers from its event loop, so an
-// answer also shows that the owner has handled every X event sent to it before the request.
-QString zwischenablage() {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-    if (!xclip.waitForFinished(FernwerkProzess::WarteMs))
-        return QStringLiteral("<xclip hangs>");
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
 bool anrufSenden(quint16 port, const QByteArray& nummer) {
     QUdpSocket sender;
     return sender.writeDatagram("1#2#3#4#5#6#" + nummer, QHostAddress::LocalHost, port) > 0;

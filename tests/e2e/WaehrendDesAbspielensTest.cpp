@@ -21,23 +21,6 @@ using namespace e2e;
 
 namespace {
 
-quint16 freierPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
-}
-
-// The clipboard as another application reads it; the program answers from its event loop, also
-// inside a replay's wait.
-QString zwischenablage() {
-    QProcess xclip;
-    xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
-    if (!xclip.waitForFinished(FernwerkProzess::WarteMs))
-        return QStringLiteral("<xclip hangs>");
-    return QString::fromUtf8(xclip.readAllStandardOutput());
-}
-
 struct WaehrendDesAbspielens : ::testing::Test {
     XTestClient tasten;
     XFenster x;
