@@ -237,11 +237,21 @@ void XConnection::sync() {
     XSync(display_, False);
 }
 
+namespace {
+constexpr auto AutoRepeatReadMs = std::chrono::milliseconds(500);
+}
+
 bool XConnection::autoRepeat(unsigned keycode) {
-    XKeyboardState state{};
-    XGetKeyboardControl(display_, &state);
-    return keycode < 256 && state.global_auto_repeat == AutoRepeatModeOn &&
-           (state.auto_repeats[keycode / 8] & (1 << (keycode % 8)));
+    const auto now = std::chrono::steady_clock::now();
+    if (autoRepeats_.empty() || now - autoRepeatsRead_ > AutoRepeatReadMs) {
+        XKeyboardState state{};
+        XGetKeyboardControl(display_, &state);
+        autoRepeats_.assign(std::begin(state.auto_repeats), std::end(state.auto_repeats));
+        autoRepeats_.push_back(state.global_auto_repeat == AutoRepeatModeOn);
+        autoRepeatsRead_ = now;
+    }
+    return keycode < 256 && autoRepeats_.back() &&
+           (autoRepeats_[keycode / 8] & (1 << (keycode % 8)));
 }
 
 void XConnection::setAutoRepeat(unsigned keycode, bool on) {

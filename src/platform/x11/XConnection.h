@@ -2,6 +2,7 @@
 // grabs on the root window and window activation. No X11 types here, so Qt code can include it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,7 +59,9 @@ public:
     void flush();
     // Sends them and waits until the server has handled them.
     void sync();
-    // Whether the server repeats the key while it is held (its own and the global setting).
+    // Whether the server repeats the key while it is held (its own and the global setting). The
+    // answer is read from the server at most once in AutoRepeatReadMs: the keys of one number
+    // are typed within that time, and each key's setting is restored before the next press.
     bool autoRepeat(unsigned keycode);
     // Switches the key's own autorepeat; the global setting stays as it is.
     void setAutoRepeat(unsigned keycode, bool on);
@@ -102,6 +105,8 @@ private:
     std::optional<unsigned> modifierBits_;                  // the state bits inputHeld() looks at
     std::unordered_map<unsigned long, WindowFacts> frames_; // what topLevelAt found in a frame
     unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0;
+    std::vector<uint8_t> autoRepeats_; // the server's per-key bits, global bit last
+    std::chrono::steady_clock::time_point autoRepeatsRead_;
     int keysymsPerKeycode_ = 0;
     int minKeycode_ = 0;
     int maxKeycode_ = 0;
