@@ -2,7 +2,7 @@
 // that repaints the log: with "Automatik" off at 1 000 and 1 000 000 lines in the log panel
 // beside a minimal Qt window doing the same work (decode, split, two log lines, clipboard); and
 // with "Rufnummern Sperren" on and a block list of 100 000 numbers beside an empty one.
-#include "app/TForm1.h"
+#include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
 #include "support/XSitzung.h"

@@ -3,7 +3,7 @@
 // Reported per recording: the process's CPU time (user + system, all threads) against wall
 // time, and the loop's passes. The anchor is the same loop without writing the cells: read the
 // pointer, handle the window's events, pause, for as long.
-#include "app/TForm1.h"
+#include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
 #include "support/XSitzung.h"

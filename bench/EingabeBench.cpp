@@ -3,7 +3,8 @@
 // and Mausclick next to raw XTest requests and to xdotool doing the same; and a call turned into
 // a click by the call handler with the replay's checks (held keys, the window under the point,
 // its recorded application) next to the same call without them.
-#include "app/TForm1.h"
+#include "automation/Eingabe.h"
+#include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Process.h"
 #include "support/RawXTest.h"
@@ -11,7 +12,7 @@
 #include "support/Rounds.h"
 #include "support/XSitzung.h"
 
-#include "app/Tools.h"
+#include "fenster/Tools.h"
 
 #include <QApplication>
 #include <QPlainTextEdit>
@@ -69,7 +70,7 @@ void Tippen_Fernwerk(benchmark::State& state) {
     bench::Samples zeiten;
     for (auto _ : state) {
         zeiten.start();
-        u.form.NummerTippen(text);
+        NummerTippen(u.desktop, text, u.form.tippVerzoegerung(), u.form.abspielProtokoll());
         if (!tastenAngekommen(state, Ziffern.size()))
             break;
         zeiten.stop();
@@ -138,7 +139,7 @@ template <typename Klick> void klicken(benchmark::State& state, Klick klick) {
 
 void Klick_Fernwerk(benchmark::State& state) {
     klicken(state, [](int x, int y) {
-        umgebung->form.Mausclick(x, y);
+        Mausclick(umgebung->desktop, x, y);
         return true;
     });
 }
@@ -200,7 +201,7 @@ void AnrufKlick_Ungeprueft(benchmark::State& state) {
         form.Check_Automatik->setChecked(true);
         if (form.FindeNachstesWA() != 1)
             return false;
-        form.Mausclick(x, y);
+        Mausclick(umgebung->desktop, x, y);
         return true;
     });
     form.Btn_ClearClick();

@@ -4,7 +4,7 @@
 // Runs the steps of the program's own entry in their order, each timed on its own.
 #include "app/EinzigeKopie.h"
 #include "app/SignalBeenden.h"
-#include "app/TForm1.h"
+#include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 // WarteMs(10 / 100 / 1000) with the window shown and idle on a private Xvfb + openbox display:
 // how far past its time each wait returns and how much of a core it uses meanwhile, beside a
 // plain sleep of the same length, which is the floor of any wait.
-#include "app/TForm1.h"
 #include "automation/Warten.h"
+#include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Rounds.h"
 #include "support/XSitzung.h"

@@ -1,8 +1,8 @@
 // fernwerk-anruf: sends one call datagram with a given caller number, as a telephone system would,
 // to try out a running Fernwerk without a telephone.
+#include "AnrufDatagramm.h"
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
-#include "automation/AnrufDatagramm.h"
 #include "intake/UdpEmpfaenger.h"
 #include "storage/IniDatei.h"
 

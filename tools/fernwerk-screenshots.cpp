@@ -3,8 +3,8 @@
 // file it could not read, and a day's full log with the keyboard focus on a status box. Runs on
 // Qt's offscreen platform with the recording desktop and a storage folder of its own, so it touches
 // neither the display nor the user's files.
-#include "app/TForm1.h"
-#include "app/Tools.h"
+#include "fenster/TForm1.h"
+#include "fenster/Tools.h"
 #include "platform/fake/FakeDesktop.h"
 
 #include <QApplication>

@@ -1,14 +1,12 @@
 #include "app/Aufrufoptionen.h"
 #include "app/StartFehler.h"
 
+#include "Version.h"
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
 #include <cstdio>
-
-#ifndef FERNWERK_VERSION
-#error "FERNWERK_VERSION must be defined by the build"
-#endif
 
 namespace fernwerk {
 

@@ -1,7 +1,7 @@
 #include "app/EinzigeKopie.h"
 
-#include "app/TForm1.h"
-#include "app/Tools.h"
+#include "fenster/TForm1.h"
+#include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
 
 #include <QCryptographicHash>

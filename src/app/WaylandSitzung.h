@@ -15,7 +15,4 @@ bool WaylandSitzung();
 // also when QT_QPA_PLATFORM names Wayland; any other platform named there is kept.
 void AufXWaylandStarten();
 
-QString WaylandLogZeile();
-QString WaylandHinweisText();
-
 } // namespace fernwerk

@@ -4,8 +4,8 @@
 #include "app/ProgrammSymbol.h"
 #include "app/SignalBeenden.h"
 #include "app/StartFehler.h"
-#include "app/TForm1.h"
 #include "app/WaylandSitzung.h"
+#include "fenster/TForm1.h"
 
 #include <QApplication>
 

@@ -1,12 +1,19 @@
 target_sources(fernwerk_lib PRIVATE
-    automation/AnrufDatagramm.cpp
-    automation/AnrufDatagramm.h
+    automation/AbspielProtokoll.h
+    automation/Abspieler.cpp
+    automation/Abspieler.h
+    automation/Eingabe.cpp
+    automation/Eingabe.h
+    automation/Eingabetor.cpp
+    automation/Eingabetor.h
     automation/Feldzerlegung.cpp
     automation/Feldzerlegung.h
     automation/Rotation.cpp
     automation/Rotation.h
     automation/Rufnummer.cpp
     automation/Rufnummer.h
+    automation/Schritte.cpp
+    automation/Schritte.h
     automation/WarteSchleife.h
     automation/Warten.cpp
     automation/Warten.h

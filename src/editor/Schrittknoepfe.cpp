@@ -1,11 +1,12 @@
 #include "editor/Schrittknoepfe.h"
 
+#include "model/SchrittTabelle.h"
 #include "platform/Desktop.h"
 
 namespace fernwerk {
 
 int SlotNachKnopfName(const QString& name, const QString& art) {
-    for (int n = 1; n <= 6; ++n)
+    for (int n = 1; n <= SlotAnzahl; ++n)
         if (name == QStringLiteral("Btn_TabelleWA%1").arg(n) + art)
             return n;
     return 0;

@@ -8,7 +8,7 @@
 
 namespace fernwerk {
 
-// 1 to 6 when the name equals "Btn_TabelleWA<n><art>" exactly (case counts); 0 otherwise.
+// 1 to SlotAnzahl when the name equals "Btn_TabelleWA<n><art>" exactly (case counts); 0 otherwise.
 int SlotNachKnopfName(const QString& name, const QString& art);
 
 struct HotkeyTaste {

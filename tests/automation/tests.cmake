@@ -1,5 +1,6 @@
 fernwerk_add_test(automation_tests SOURCES
-    automation/AnrufDatagrammTest.cpp
+    automation/AbspielerTest.cpp
+    automation/EingabetorTest.cpp
     automation/FeldzerlegungTest.cpp
     automation/RotationTest.cpp
     automation/WartenTest.cpp

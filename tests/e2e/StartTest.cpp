@@ -3,6 +3,7 @@
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
+#include "Version.h"
 #include "XFenster.h"
 #include "support/XTestClient.h"
 
@@ -31,8 +32,8 @@ TEST(Start, FirstStartLeavesTheStorageFolderWithDefaultsAndShowsTheVersionInTheC
     for (const QString& name : Speicherordner::TabellenDateien)
         EXPECT_EQ(QFileInfo(ordner + name).size(), name == "TabelleSperrliste.txt" ? 63 : 107)
             << name.toStdString();
-    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7");
-    EXPECT_EQ(x.wmName(fenster).toStdString(), "Fernwerk V2.0.7");
+    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V" FERNWERK_VERSION);
+    EXPECT_EQ(x.wmName(fenster).toStdString(), "Fernwerk V" FERNWERK_VERSION);
 
     // Nothing stored: the port is 100, not the 8123 the field shows before the restore, and the
     // window stands at 0, 0 with its designed height.

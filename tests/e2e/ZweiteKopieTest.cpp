@@ -2,6 +2,7 @@
 // locks that prove nothing, and a folder that can hold no lock.
 #include "FernwerkProzess.h"
 #include "Speicherordner.h"
+#include "Version.h"
 #include "XFenster.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
@@ -99,7 +100,7 @@ TEST(ZweiteKopie, TheLockOfAKilledCopyDoesNotBlockTheNextStart) {
     ASSERT_EQ(naechste.starten().toStdString(), "");
     const unsigned long fenster = naechste.warteAufHauptfenster(x);
     ASSERT_NE(fenster, 0u) << naechste.fehlerAusgabe().toStdString();
-    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7");
+    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V" FERNWERK_VERSION);
     x.schliessenAnfordern(fenster);
     EXPECT_EQ(naechste.warteAufEnde(), std::optional<int>(0))
         << naechste.fehlerAusgabe().toStdString();
@@ -145,7 +146,7 @@ TEST(ZweiteKopie, ALockNoRunningCopyAnswersForIsTakenOver) {
         ASSERT_EQ(start.starten().toStdString(), "");
         const unsigned long fenster = start.warteAufHauptfenster(x);
         ASSERT_NE(fenster, 0u) << start.fehlerAusgabe().toStdString();
-        EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7");
+        EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V" FERNWERK_VERSION);
         const QString fehler = start.fehlerAusgabe();
         EXPECT_EQ(fehler.count("fernwerk: Sperre " + sperre + " ohne laufende Kopie übernommen\n"),
                   1)
@@ -200,7 +201,7 @@ TEST(ZweiteKopie, AReadOnlyFolderIsStillGuardedAndItsUnchangedFilesAreNotWritten
     ASSERT_EQ(erste.starten().toStdString(), "");
     const unsigned long fenster = erste.warteAufHauptfenster(x);
     ASSERT_NE(fenster, 0u) << erste.fehlerAusgabe().toStdString();
-    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V2.0.7")
+    EXPECT_EQ(x.titel(fenster).toStdString(), "Fernwerk V" FERNWERK_VERSION)
         << erste.fehlerAusgabe().toStdString();
     EXPECT_EQ(stand(), standVorher) << "the start wrote files that did not change";
 

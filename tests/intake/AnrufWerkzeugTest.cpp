@@ -1,8 +1,8 @@
 // Runs the test-call tool as a process against a socket of the test.
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
-#include "app/TForm1.h"
 #include "automation/Feldzerlegung.h"
+#include "fenster/TForm1.h"
 #include "intake/UdpEmpfaenger.h"
 #include "platform/Desktop.h"
 #include "platform/fake/FakeDesktop.h"

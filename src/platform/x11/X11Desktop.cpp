@@ -32,6 +32,16 @@ const std::map<int, std::vector<const char*>> ModifierKeysyms = {
     {0xA5, {"Alt_R"}},
 };
 
+// Windows' virtual keys for keys that type no character, by the X keysym of the same key.
+const std::map<int, const char*> NamedKeysyms = {
+    {0x08, "BackSpace"}, {0x09, "Tab"},   {0x0D, "Return"}, {0x1B, "Escape"}, {0x20, "space"},
+    {0x21, "Prior"},     {0x22, "Next"},  {0x23, "End"},    {0x24, "Home"},   {0x25, "Left"},
+    {0x26, "Up"},        {0x27, "Right"}, {0x28, "Down"},   {0x2D, "Insert"}, {0x2E, "Delete"},
+    {0x70, "F1"},        {0x71, "F2"},    {0x72, "F3"},     {0x73, "F4"},     {0x74, "F5"},
+    {0x75, "F6"},        {0x76, "F7"},    {0x77, "F8"},     {0x78, "F9"},     {0x79, "F10"},
+    {0x7A, "F11"},       {0x7B, "F12"},
+};
+
 bool isDigitKey(int vk) {
     return vk >= '0' && vk <= '9';
 }
@@ -105,7 +115,8 @@ uint8_t X11Desktop::virtualKeyOf(char16_t c, unsigned keycode) {
         if (kc == keycode)
             return vk;
     for (int vk = 0x88; vk < 0xFF; ++vk)
-        if (!ModifierKeysyms.count(vk) && !tableKeys_.count(static_cast<uint8_t>(vk))) {
+        if (!ModifierKeysyms.count(vk) && !NamedKeysyms.count(vk) &&
+            !tableKeys_.count(static_cast<uint8_t>(vk))) {
             tableKeys_[static_cast<uint8_t>(vk)] = keycode;
             return static_cast<uint8_t>(vk);
         }
@@ -117,6 +128,8 @@ unsigned X11Desktop::keycodeOf(uint8_t vk) {
         return x_->keyForCharacter(vk).keycode;
     if (isLetterKey(vk))
         return x_->keyForCharacter(vk + 0x20).keycode;
+    if (const auto named = NamedKeysyms.find(vk); named != NamedKeysyms.end())
+        return x_->keyForKeysym(named->second);
     const auto it = tableKeys_.find(vk);
     return it == tableKeys_.end() ? 0 : it->second;
 }

@@ -295,6 +295,16 @@ KeyLookup XConnection::keyForCharacter(char32_t c) {
     return key;
 }
 
+unsigned XConnection::keyForKeysym(const char* name) {
+    const auto& syms = keymap();
+    const KeySym wanted = XStringToKeysym(name);
+    for (int level = 0; wanted != NoSymbol && level < keysymsPerKeycode_; ++level)
+        for (int kc = minKeycode_; kc <= maxKeycode_; ++kc)
+            if (syms[(kc - minKeycode_) * keysymsPerKeycode_ + level] == wanted)
+                return static_cast<unsigned>(kc);
+    return 0;
+}
+
 bool XConnection::keyDown(unsigned keycode) {
     char keys[32];
     XQueryKeymap(display_, keys);

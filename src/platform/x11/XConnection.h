@@ -67,6 +67,8 @@ public:
     void setAutoRepeat(unsigned keycode, bool on);
 
     KeyLookup keyForCharacter(char32_t c);
+    // The key that carries the keysym (by name, e.g. "Return"), unshifted if any does; 0 if none.
+    unsigned keyForKeysym(const char* name);
     bool keyDown(unsigned keycode);
     // True when any key carrying one of these keysyms (by name, e.g. "Control_R") is held.
     bool keysymDown(const std::vector<const char*>& names);

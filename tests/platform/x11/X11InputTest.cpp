@@ -124,6 +124,26 @@ TEST(X11Input, KeysOfATextArriveAsThatTextWithoutShift) {
     }
 }
 
+// Keys that type no character are named by their virtual key and reach the target as that key.
+TEST(X11Input, NamedKeysArriveAsTheirKeys) {
+    XTestClient x;
+    X11Desktop desktop;
+    TargetApp target;
+    ASSERT_EQ(target.start(x).toStdString(), "");
+    const struct {
+        uint8_t vk;
+        const char* key;
+    } cases[] = {{0x0D, "key Return"},
+                 {0x09, "key Tab"}}; // VK_RETURN, VK_TAB; Tab leaves the field
+    for (const auto& c : cases) {
+        const auto scan = static_cast<uint8_t>(desktop.MapVirtualKeyW(c.vk, MAPVK_VK_TO_VSC));
+        EXPECT_NE(scan, 0) << c.key;
+        desktop.keybd_event(c.vk, scan, KEYEVENTF_EXTENDEDKEY, 0);
+        desktop.keybd_event(c.vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+        EXPECT_EQ(text(target.next(startsWith("key "))), c.key) << target.reports().toStdString();
+    }
+}
+
 TEST(X11Input, KeyStateIsDownOnlyWhileTheKeyIsHeld) {
     XTestClient x;
     X11Desktop desktop;

@@ -1,0 +1,49 @@
+#include "automation/Abspieler.h"
+
+#include "automation/Schritte.h"
+#include "automation/Warten.h"
+
+namespace fernwerk {
+
+Abspieler::Abspieler(Desktop& desktop, SchrittTabelle schritte,
+                     const KlickAnwendungen& klickAnwendungen,
+                     Eingabetor::EigenesFensterPruefung eigenesFenster,
+                     Tippverzoegerung verzoegerung, AbspielProtokoll protokoll)
+    : desktop_(desktop), schritte_(schritte), protokoll_(protokoll),
+      tor_(desktop, schritte.slot, klickAnwendungen, std::move(eigenesFenster),
+           std::move(verzoegerung), std::move(protokoll)) {}
+
+// The row count is fixed when the replay starts; each row is fetched by its position when its
+// turn comes, so rows changed during a wait count from then on, and rows deleted meanwhile end
+// the replay. A replay that ends early says so in the log: otherwise the call would read as
+// typed while nothing reached the messenger.
+void Abspieler::abspielen(const QString& nummer) {
+    Schrittumgebung umgebung{tor_, nummer, protokoll_,
+                             [this](int64_t ms) { WarteMsVorzeichen(desktop_, ms); }};
+    const int anzahl = schritte_.tabelle->anzahlZeilen();
+    for (int position = 0; position < anzahl; ++position) {
+        auto meldung = [&](const QString& was, const QString& grund) {
+            protokoll_.zeile(QStringLiteral("Whatsapp %1: Schritt %2 %3, %4")
+                                 .arg(schritte_.slot)
+                                 .arg(position + 1)
+                                 .arg(was, grund));
+        };
+        const ZeilenHandle zeile = schritte_.tabelle->zeile(position);
+        if (!zeile.isValid())
+            return meldung(QStringLiteral("abgebrochen"), QStringLiteral("Zeile gelöscht"));
+        const Schritt schritt = SchrittAusZeile(zeile, schritte_);
+        const Schrittergebnis ergebnis =
+            std::visit([&](const auto& s) { return s.ausfuehren(umgebung); }, schritt);
+        switch (ergebnis.art) {
+        case Schrittergebnis::Art::Weiter:
+            break;
+        case Schrittergebnis::Art::Uebersprungen:
+            meldung(QStringLiteral("übersprungen"), ergebnis.grund);
+            break;
+        case Schrittergebnis::Art::Abbruch:
+            return meldung(QStringLiteral("abgebrochen"), ergebnis.grund);
+        }
+    }
+}
+
+} // namespace fernwerk

@@ -1,0 +1,29 @@
+// The replay of one slot's steps for a call: each row in turn becomes its step and runs, every
+// click and typing passing the gate; a replay that ends early says why in one log line.
+#pragma once
+
+#include "automation/AbspielProtokoll.h"
+#include "automation/Eingabe.h"
+#include "automation/Eingabetor.h"
+#include "model/SchrittTabelle.h"
+#include "platform/Desktop.h"
+#include "storage/KlickAnwendungen.h"
+
+namespace fernwerk {
+
+class Abspieler {
+public:
+    Abspieler(Desktop& desktop, SchrittTabelle schritte, const KlickAnwendungen& klickAnwendungen,
+              Eingabetor::EigenesFensterPruefung eigenesFenster, Tippverzoegerung verzoegerung,
+              AbspielProtokoll protokoll);
+
+    void abspielen(const QString& nummer);
+
+private:
+    Desktop& desktop_;
+    SchrittTabelle schritte_;
+    AbspielProtokoll protokoll_;
+    Eingabetor tor_;
+};
+
+} // namespace fernwerk

@@ -1,0 +1,110 @@
+// The replay's one gate: before any click or typing it answers "may this replay click here /
+// type now?" with a permit for exactly that input, or the reason why not. Input is sent only
+// against a permit, and only the gate issues permits: a step cannot send input past the checks.
+#pragma once
+
+#include "automation/AbspielProtokoll.h"
+#include "automation/Eingabe.h"
+#include "platform/Desktop.h"
+#include "storage/KlickAnwendungen.h"
+
+#include <functional>
+#include <optional>
+#include <variant>
+
+namespace fernwerk {
+
+enum class Verweigerungsgrund {
+    KeinPunkt,        // the row gives no point to click
+    EingabeGehalten,  // the user holds a key or button that would combine with the input
+    EigenesFenster,   // the point or the focus is on Fernwerk's own window
+    FalscheAnwendung, // another application than the recorded one lies at the point
+    FokusDaneben,     // the focus is on another application than the one just clicked
+};
+
+struct Verweigerung {
+    Verweigerungsgrund grund;
+    QString text; // for the log line, e.g. "Taste gehalten"
+};
+
+// A click at the row's point; without one, `ohnePunkt` says why (e.g. "X fehlt").
+struct Klickwunsch {
+    std::optional<Punkt> punkt;
+    QString ohnePunkt;
+};
+struct Tippwunsch {
+    QString text;
+};
+using Eingabewunsch = std::variant<Klickwunsch, Tippwunsch>;
+
+// Permission to send one input, as the gate allowed it. It cannot be made, copied or reused
+// outside the gate.
+class Freigabe {
+public:
+    Freigabe(Freigabe&& andere) noexcept;
+    Freigabe& operator=(Freigabe&&) = delete;
+    Freigabe(const Freigabe&) = delete;
+    Freigabe& operator=(const Freigabe&) = delete;
+
+private:
+    friend class Eingabetor;
+    struct Klick {
+        Punkt punkt;
+        FensterInfo unter;
+    };
+    struct Tippen {
+        QString text;
+    };
+    explicit Freigabe(std::variant<Klick, Tippen> was) : was_(std::move(was)) {}
+    std::variant<Klick, Tippen> was_;
+    bool gueltig_ = true;
+};
+
+// The gate's answer: a permit, or the refusal.
+class Entscheidung {
+public:
+    bool erlaubt() const { return std::holds_alternative<Freigabe>(antwort_); }
+    // Only for a refusal.
+    const Verweigerung& verweigerung() const { return std::get<Verweigerung>(antwort_); }
+    // Only for a permit; takes it out of the answer.
+    Freigabe freigabe() && { return std::move(std::get<Freigabe>(antwort_)); }
+
+private:
+    friend class Eingabetor;
+    explicit Entscheidung(Freigabe f) : antwort_(std::move(f)) {}
+    explicit Entscheidung(Verweigerung v) : antwort_(std::move(v)) {}
+    std::variant<Freigabe, Verweigerung> antwort_;
+};
+
+// One gate per replay: it remembers which application this replay's last click went to, so that
+// typing after it goes nowhere else, and whether the user's held input was already waited for.
+class Eingabetor {
+public:
+    using EigenesFensterPruefung = std::function<bool(const FensterInfo&)>;
+
+    // `slot` selects the slot's entries of the click record.
+    Eingabetor(Desktop& desktop, int slot, const KlickAnwendungen& klickAnwendungen,
+               EigenesFensterPruefung eigenesFenster, Tippverzoegerung verzoegerung,
+               AbspielProtokoll protokoll);
+
+    Entscheidung pruefen(const Eingabewunsch& wunsch);
+    // Sends the input the permit allows; the permit is used up.
+    void senden(Freigabe freigabe);
+
+private:
+    Entscheidung klickPruefen(const Klickwunsch& wunsch);
+    Entscheidung tippenPruefen(const Tippwunsch& wunsch);
+    bool eingabeFreiAbwarten();
+    FensterInfo fokusAbwarten();
+
+    Desktop& desktop_;
+    int slot_;
+    const KlickAnwendungen& klickAnwendungen_;
+    EigenesFensterPruefung eigenesFenster_;
+    Tippverzoegerung verzoegerung_;
+    AbspielProtokoll protokoll_;
+    bool geklickt_ = false;
+    std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
+};
+
+} // namespace fernwerk

@@ -1,0 +1,38 @@
+#include "editor/KlickAufnahme.h"
+
+#include "model/Zellen.h"
+
+namespace fernwerk {
+
+std::optional<AufgenommenerPunkt> KlickAufnehmen(const KlickAufnahmeUmgebung& u,
+                                                 const ZeilenHandle& zeile,
+                                                 const SchrittTabelle& tabelle) {
+    std::optional<AufgenommenerPunkt> aufgenommen;
+    for (;;) {
+        const Punkt p = u.desktop.GetCursorPos();
+        const FensterInfo unter = u.desktop.WindowFromPoint(p);
+        if (!u.eigenesFenster(unter)) {
+            ZelleSetzen(zeile, tabelle.x, QString::number(p.x));
+            ZelleSetzen(zeile, tabelle.y, QString::number(p.y));
+            aufgenommen = AufgenommenerPunkt{p, unter};
+            u.punktGefunden();
+        }
+        u.desktop.ProcessMessages();
+        // A deleted row ends its own recording: there is nothing left to write to.
+        if (!u.laeuft() || !zeile.isValid())
+            break;
+        u.desktop.SleepEx(1, false);
+    }
+    return aufgenommen;
+}
+
+void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot, Punkt p,
+                          const FensterInfo& unter) {
+    const KlickPunkt punkt{slot, p.x, p.y};
+    if (unter.anwendung.isEmpty())
+        anwendungen.erase(punkt);
+    else
+        anwendungen[punkt] = {unter.anwendung, unter.klasse};
+}
+
+} // namespace fernwerk

@@ -1,0 +1,28 @@
+#include "editor/Schrittzeilen.h"
+
+#include "model/Zellen.h"
+
+namespace fernwerk {
+
+ZeilenHandle KlickZeileAnhaengen(const SchrittTabelle& t) {
+    const ZeilenHandle zeile = t.tabelle->anhaengen();
+    ZelleSetzen(zeile, t.befehl, QStringLiteral("Click"));
+    return zeile;
+}
+
+void PasteZeileAnhaengen(const SchrittTabelle& t) {
+    ZelleSetzen(t.tabelle->anhaengen(), t.befehl, QStringLiteral("Paste"));
+}
+
+void WartenZeileAnhaengen(const SchrittTabelle& t) {
+    const ZeilenHandle zeile = t.tabelle->anhaengen();
+    ZelleSetzen(zeile, t.befehl, QStringLiteral("Warten"));
+    ZelleSetzen(zeile, t.x, QStringLiteral("500"));
+}
+
+void SchrittZeileLoeschen(const SchrittTabelle& t, const ZeilenHandle& zeile) {
+    if (zeile.isValid())
+        t.tabelle->loeschen(zeile);
+}
+
+} // namespace fernwerk

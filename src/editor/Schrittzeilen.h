@@ -1,0 +1,16 @@
+// The rows the step buttons add to a slot's table, and the deletion of a step row.
+#pragma once
+
+#include "model/SchrittTabelle.h"
+
+namespace fernwerk {
+
+// A "Click" row without a point yet; the recording fills in X and Y.
+ZeilenHandle KlickZeileAnhaengen(const SchrittTabelle& tabelle);
+void PasteZeileAnhaengen(const SchrittTabelle& tabelle);
+// A "Warten" row of 500 ms, a pause that gives the messenger time after a click.
+void WartenZeileAnhaengen(const SchrittTabelle& tabelle);
+// Does nothing without a row.
+void SchrittZeileLoeschen(const SchrittTabelle& tabelle, const ZeilenHandle& zeile);
+
+} // namespace fernwerk

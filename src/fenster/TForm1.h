@@ -1,0 +1,248 @@
+// The program's one window: its controls in their fixed creation order, the window's fields and
+// every handler. The handlers live in files by concern (call handling, step editing, settings,
+// startup); this header is the window as a whole.
+#pragma once
+
+#include "automation/AbspielProtokoll.h"
+#include "automation/Eingabe.h"
+#include "model/SchrittTabelle.h"
+#include "model/Tabelle.h"
+#include "platform/Desktop.h"
+#include "steuerelemente/CheckBox.h"
+#include "steuerelemente/HotkeyFeld.h"
+#include "steuerelemente/TabellenAnsicht.h"
+#include "storage/IniDatei.h"
+#include "storage/KlickAnwendungen.h"
+
+#include <QMap>
+#include <QSet>
+#include <QVariant>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+
+namespace fernwerk {
+
+class UdpEmpfaenger;
+
+// The controls of one automation slot.
+struct WhatsappSlot {
+    QGroupBox* gruppe = nullptr;
+    Tabelle* tabelle = nullptr;
+    TabellenAnsicht* ansicht = nullptr;
+    Spalte befehl, x, y;
+    QPushButton* click = nullptr;
+    QPushButton* paste = nullptr;
+    QPushButton* loeschen = nullptr;
+    CheckBox* aktiv = nullptr;
+    QPushButton* warten = nullptr;
+};
+
+// One entry of the window's creation order.
+struct Steuerelement {
+    enum class Art {
+        Memo,
+        Button,
+        Gruppe,
+        HotkeyFeld,
+        CheckBox,
+        Label,
+        Tabelle,
+        Spalte,
+        SpinEdit,
+        TextEdit,
+        UdpServer
+    };
+    QString name;
+    Art art;
+    QObject* objekt; // the widget, model or listener; the table for a column
+};
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int DesignBreite = 1165;
+    static constexpr int DesignHoehe = 462;
+    static inline const QColor Rot{255, 0, 0};
+    static inline const QColor Gruen{0, 128, 0};
+    // The Click button of a slot whose recording runs, and the group of the next call's slot.
+    static inline const QColor AufnahmeFarbe{255, 190, 0};
+    static inline const QColor NaechsterSlotFarbe{185, 215, 255};
+
+    // Builds every control with its design values; runs no handler. FormCreate is separate so
+    // that the program entry runs it after creation, before showing the window.
+    explicit TForm1(Desktop& desktop, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Startup and shutdown. starten() runs FormCreate under the error display and returns
+    // whether it completed.
+    void FormCreate();
+    bool starten();
+    void FormCloseQuery(bool& CanClose);
+    // For a close request that ends the program: the listener stops, and calls already received
+    // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
+    void AnrufeBeenden();
+
+    // Clearing actions.
+    void Btn_ClearClick();
+    void Btn_RufnummernSperreClearClick();
+    void Tabelle_SperrlisteDblClick();
+
+    // Change handlers of the check boxes.
+    void Check_PortAktivPropertiesChange();
+
+    // Marks the group of the slot that the next call goes to; none while "Automatik" is off or
+    // no slot is active.
+    void naechstenSlotZeigen();
+
+    // Call handling.
+    void IdUDPServer1UDPRead(const QByteArray& daten);
+    bool RufnummernSperre(const QString& nummer);
+    int32_t FindeNachstesWA();
+    // What the replay reads from the window: the typing delays and where its lines go.
+    Tippverzoegerung tippVerzoegerung() const;
+    AbspielProtokoll abspielProtokoll();
+
+    // Step editing and the stop hotkey.
+    void Btn_TabelleWA1ClickClick(QObject* sender);
+    void Btn_TabelleWA1PasteClick(QObject* sender);
+    void Btn_TabelleWA1WartenClick(QObject* sender);
+    void Btn_TabelleWA1LoeschenClick(QObject* sender);
+    void WMHotKey(uint32_t wParam);
+    void DeactivateApp();
+    void HotkeyRegistrieren();
+    // Whether the window on top at the screen point is one of this program's, frame included.
+    bool PunktAufFenster(Punkt p) const;
+    // Whether the window is one of this program's: the main window (with an open cell editor,
+    // which lies inside it), a dialog, a menu.
+    bool EigenesFenster(const FensterInfo& fenster) const;
+
+    // The application each recorded click point was recorded on, by slot and point.
+    KlickAnwendungen klickAnwendungen;
+
+    // Settings and tables on disk.
+    QString SpeicherPfad();
+    void EinstellungenLaden();
+    void EinstellungenSpeichern();
+
+    // Runs a user action; an error that escapes it goes to the error display.
+    void benutzerAktion(const std::function<void()>& aktion);
+    // Shows an error: a message box with the error icon, OK and the program's title.
+    // Replaceable so that tests can record instead.
+    std::function<void(const QString& text)> fehlerAnzeige;
+    // Shows a warning the same way, with the warning icon.
+    std::function<void(const QString& text)> hinweisAnzeige;
+
+    // On a Wayland session: the log line that says where clicks and typing arrive, and the
+    // same in a box once the window is shown.
+    void waylandHinweisGeben();
+
+    Desktop& desktop() { return desktop_; }
+    const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
+    std::array<Tabelle*, SlotAnzahl + 1> alleTabellen() const; // block list, then the slots
+    QString logText() const;
+
+    // Fields of the window.
+    QString VersionsNummer;
+    int32_t Hotkey_ID1 = 0;
+    int32_t AktivesWhatsapp = 0;
+    bool AufnahmeLaeuft = false;
+
+    // Controls, in creation order.
+    QPlainTextEdit* cxMemo1 = nullptr;
+    QPushButton* Btn_Clear = nullptr;
+    QGroupBox* cxGroupBox9 = nullptr;
+    std::array<HotkeyFeld*, 9> HotKey{}; // HotKey1 ... HotKey9
+    CheckBox* Check_Automatik = nullptr;
+    QLabel* cxLabel1 = nullptr;
+    QGroupBox* cxGroupBox10 = nullptr;
+    std::array<WhatsappSlot, SlotAnzahl> whatsapp{};
+    QSpinBox* EditSpin_WarteZeit1 = nullptr;
+    QGroupBox* cxGroupBox3 = nullptr;
+    QGroupBox* cxGroupBox4 = nullptr;
+    Tabelle* Tabelle_Sperrliste = nullptr;
+    TabellenAnsicht* Tabelle_SperrlisteAnsicht = nullptr;
+    Spalte Tabelle_SperrlisteTelefonnummer;
+    QPushButton* Btn_RufnummernSperreClear = nullptr;
+    CheckBox* Check_RufnummernSperren = nullptr;
+    QGroupBox* cxGroupBox5 = nullptr;
+    QLabel* cxLabel2 = nullptr;
+    QSpinBox* cxSpinEdit1 = nullptr;
+    CheckBox* Check_PortAktiv = nullptr;
+    CheckBox* Check_VorneAnstellen = nullptr;
+    QLineEdit* EditText_RufnummernPrafix = nullptr;
+    CheckBox* Check_DebugNachrichten = nullptr;
+    QGroupBox* cxGroupBox12 = nullptr;
+    QSpinBox* EditSpinKeyDownKeyUpDelay = nullptr;
+    QSpinBox* EditSpinKey2KeyDelay = nullptr;
+    QLabel* cxLabel3 = nullptr;
+    QLabel* cxLabel4 = nullptr;
+    UdpEmpfaenger* IdUDPServer1 = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void steuerelementeErstellen();
+    void slotErstellen(int n);
+    void handlerVerbinden();
+    SchrittTabelle schrittTabelle(int slot) const;
+    void klickAnwendungenLaden(const QString& ordner);
+    void klickAnwendungenSpeichern(const QString& ordner);
+    void tabelleSpeichern(int index, const QString& pfad);
+    const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
+    void setzeHoehe(int hoehe);
+    void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
+    void stopHotkeyHalten(bool halten);
+    void startAbbruchZeigen();
+    void einstellungenSchreiben(const QString& iniPfad);
+    void statusFarbeSetzen(CheckBox* box);
+    // Runs the call once the event loop runs, that is after the program entry has shown the
+    // window.
+    void nachDemZeigen(std::function<void()> aufruf);
+    void bedienungEinrichten();
+    template <typename T> T* merken(T* objekt, Steuerelement::Art art);
+    void merkeSpalte(const QString& name, Tabelle* tabelle);
+
+    Desktop& desktop_;
+    std::vector<Steuerelement> reihenfolge_;
+    bool deaktivierungEingehaengt_ = false;
+    bool startLaeuft_ = false;        // FormCreate is running
+    bool hotkeyEingerichtet_ = false; // HotkeyRegistrieren has run
+    bool hotkeyGehalten_ = false;     // registered for the running recording only
+    int aufnahmeTiefe_ = 0;           // nested click recordings running
+    int abspielTiefe_ = 0;            // replays running (nested by calls during waits)
+    // Rows of running recordings that have no point outside the window yet: not saved.
+    std::vector<ZeilenHandle> zeilenOhnePunkt_;
+    std::array<int, SlotAnzahl> aufnahmenImSlot_{}; // of those, per slot
+    int markierterSlot_ = 0;
+    // What the last restore reached; a save writes back only that unless it completed.
+    struct Wiederhergestellt {
+        bool vollstaendig = false;
+        QSet<QString> steuerelemente;
+        bool geometrie = false;
+        std::array<bool, SlotAnzahl + 1> tabellen{};
+        QString datei; // the file being read, or last read
+        // After a restore that stopped early: the controls it did not reach, with their values
+        // at that moment.
+        QMap<QString, QVariant> beimAbbruch;
+    } wiederhergestellt_;
+    // The settings file as the start found it: its encoding, kept for every save of this run,
+    // and whether it could not be read at all (then no save touches it).
+    std::optional<IniDatei::Kodierung> iniKodierung_;
+    bool iniUnlesbar_ = false;
+};
+
+} // namespace fernwerk

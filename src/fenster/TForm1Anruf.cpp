@@ -1,0 +1,94 @@
+// Handling a call datagram: number out of the datagram, log, clipboard, block list and slot
+// rotation; then the chosen slot's replay.
+#include "fenster/TForm1.h"
+
+#include "automation/Abspieler.h"
+#include "automation/Feldzerlegung.h"
+#include "automation/Rotation.h"
+#include "automation/Rufnummer.h"
+#include "fenster/Tools.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScopeGuard>
+#include <QSpinBox>
+
+#include <optional>
+
+namespace fernwerk {
+
+void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
+    const QString text = DecodeUsAscii(daten);
+    LogZeile(cxMemo1, QStringLiteral("UDP: ") + SteuerzeichenSichtbar(text), true);
+    const QStringList felder = FelderZerlegen(text);
+    if (felder.size() < 7)
+        return;
+    const std::optional<QString> nummer = RufnummerNormalisieren(
+        felder[6], Check_VorneAnstellen->isChecked(), EditText_RufnummernPrafix->text());
+    if (!nummer)
+        return;
+    LogZeile(cxMemo1, QStringLiteral("Rufnummer: ") + *nummer, true);
+    desktop_.SetClipboardText(*nummer);
+    if (!Check_Automatik->isChecked())
+        return;
+    if (RufnummernSperre(*nummer))
+        return;
+    const int32_t slot = FindeNachstesWA();
+    if (slot == 0)
+        return;
+    ++abspielTiefe_;
+    const auto ende = qScopeGuard([this] { --abspielTiefe_; });
+    Abspieler(
+        desktop_, schrittTabelle(slot), klickAnwendungen,
+        [this](const FensterInfo& f) { return EigenesFenster(f); }, tippVerzoegerung(),
+        abspielProtokoll())
+        .abspielen(*nummer);
+}
+
+// The delays and the debug switch are read anew for every key, so changes during typing apply
+// from the next key.
+Tippverzoegerung TForm1::tippVerzoegerung() const {
+    return {[this] { return static_cast<int64_t>(EditSpinKeyDownKeyUpDelay->value()); },
+            [this] { return static_cast<int64_t>(EditSpinKey2KeyDelay->value()); }};
+}
+
+AbspielProtokoll TForm1::abspielProtokoll() {
+    return {[this](const QString& zeile) { LogZeile(cxMemo1, zeile, true); },
+            [this](const QString& zeile) {
+                LogZeile(cxMemo1, zeile, Check_DebugNachrichten->isChecked());
+            }};
+}
+
+SchrittTabelle TForm1::schrittTabelle(int slot) const {
+    const WhatsappSlot& s = whatsapp[static_cast<size_t>(slot - 1)];
+    return {slot, s.tabelle, s.befehl, s.x, s.y};
+}
+
+bool TForm1::RufnummernSperre(const QString& nummer) {
+    if (!Check_RufnummernSperren->isChecked())
+        return false;
+    if (ZeileSuchen(*Tabelle_Sperrliste, Tabelle_SperrlisteTelefonnummer.index, nummer).isValid()) {
+        LogZeile(cxMemo1, QStringLiteral("Rufnummer") + nummer + QStringLiteral(" gesperrt."),
+                 true);
+        return true;
+    }
+    const ZeilenHandle neu = Tabelle_Sperrliste->anhaengen();
+    ZelleSetzen(neu, Tabelle_SperrlisteTelefonnummer, nummer);
+    Tabelle_SperrlisteAnsicht->inSichtBringen(neu);
+    return false;
+}
+
+int32_t TForm1::FindeNachstesWA() {
+    std::array<bool, SlotAnzahl> aktiv{};
+    for (int i = 0; i < SlotAnzahl; ++i)
+        aktiv[i] = whatsapp[i].aktiv->isChecked();
+    const int32_t slot = FindeNachstenSlot(aktiv, AktivesWhatsapp);
+    if (slot == 0)
+        LogZeile(cxMemo1, QStringLiteral("Kein Whatsapp Aktiv"), true);
+    else
+        LogZeile(cxMemo1, QStringLiteral("Aktives Whatsapp: ") + QString::number(slot), true);
+    return slot;
+}
+
+} // namespace fernwerk

@@ -1,0 +1,46 @@
+// Switching the UDP listener with "Port Aktiv".
+#include "fenster/TForm1.h"
+
+#include "fenster/Tools.h"
+#include "intake/UdpEmpfaenger.h"
+
+#include <QSpinBox>
+
+namespace fernwerk {
+
+// The listener switches first; a switch-on that fails throws before colour and log line change.
+// At startup a port that cannot be opened does not stop the start: the box is left unticked and
+// red, the log says why, and the same text comes up in a box once the window is shown.
+void TForm1::Check_PortAktivPropertiesChange() {
+    if (Check_PortAktiv->isChecked()) {
+        try {
+            IdUDPServer1->einschalten(cxSpinEdit1->value());
+        } catch (const BindFehler& e) {
+            if (!startLaeuft_)
+                throw;
+            const QString text = QString::fromStdString(e.what());
+            Check_PortAktiv->setChecked(false); // the listener is off already: no handler
+            statusFarbeSetzen(Check_PortAktiv);
+            LogZeile(cxMemo1, QStringLiteral("UDP nicht aktiv: ") + text, true);
+            nachDemZeigen([this, text] { fehlerAnzeige(text); });
+            return;
+        }
+        statusFarbeSetzen(Check_PortAktiv);
+        LogZeile(cxMemo1, QStringLiteral("UDP Aktiv Port: ") + cxSpinEdit1->text(), true);
+    } else {
+        IdUDPServer1->ausschalten();
+        statusFarbeSetzen(Check_PortAktiv);
+        LogZeile(cxMemo1, QStringLiteral("UDP deaktiviert"), true);
+    }
+}
+
+} // namespace fernwerk
+
+namespace fernwerk {
+
+// The program ends once control is back in the main loop, which a running replay delays.
+void TForm1::AnrufeBeenden() {
+    IdUDPServer1->ausschalten();
+}
+
+} // namespace fernwerk

@@ -1,0 +1,76 @@
+// Startup and shutdown of the window.
+#include "fenster/TForm1.h"
+
+#include "fenster/Tools.h"
+#include "fenster/WaylandHinweis.h"
+
+#include "Version.h"
+
+#include <QScopeGuard>
+#include <QTimer>
+#include <QWindow>
+
+namespace fernwerk {
+
+// No step processes events: datagrams and input wait until the window is shown.
+void TForm1::FormCreate() {
+    startLaeuft_ = true;
+    const auto ende = qScopeGuard([this] { startLaeuft_ = false; });
+    EinstellungenLaden();
+    VersionsNummer = QStringLiteral(" V" FERNWERK_VERSION);
+    EinstellungenSpeichern();
+    desktop_.setDeactivationHandler([this] { DeactivateApp(); });
+    deaktivierungEingehaengt_ = true;
+    setWindowTitle(windowTitle() + VersionsNummer);
+    AktivesWhatsapp = 0;
+    naechstenSlotZeigen();
+    HotkeyRegistrieren();
+    if (desktop_.GetKeyState(VK_RCONTROL) < 0) {
+        move(x(), 0);
+        move(0, y());
+        // Registering the hotkey has created the native window; until the window manager has
+        // framed it, a move places its inside, not its frame, at the point.
+        if (QWindow* fenster = windowHandle())
+            fenster->setFramePosition(pos());
+    }
+}
+
+bool TForm1::starten() {
+    bool ok = true;
+    benutzerAktion([&] {
+        try {
+            FormCreate();
+        } catch (...) {
+            ok = false;
+            throw;
+        }
+    });
+    if (!ok) {
+        // A recording must still be able to end after a startup that stopped early: hook the
+        // deactivation handler and the stop hotkey that the skipped steps would have installed.
+        if (!deaktivierungEingehaengt_) {
+            desktop_.setDeactivationHandler([this] { DeactivateApp(); });
+            deaktivierungEingehaengt_ = true;
+        }
+        if (!hotkeyEingerichtet_)
+            HotkeyRegistrieren();
+        startAbbruchZeigen();
+    }
+    return ok;
+}
+
+void TForm1::waylandHinweisGeben() {
+    LogZeile(cxMemo1, WaylandLogZeile(), true);
+    nachDemZeigen([this] { hinweisAnzeige(WaylandHinweisText()); });
+}
+
+void TForm1::nachDemZeigen(std::function<void()> aufruf) {
+    QTimer::singleShot(0, this, std::move(aufruf));
+}
+
+void TForm1::FormCloseQuery(bool& CanClose) {
+    EinstellungenSpeichern();
+    CanClose = true;
+}
+
+} // namespace fernwerk

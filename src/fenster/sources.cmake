@@ -1,0 +1,16 @@
+# The window: TForm1, its creation order and its handlers.
+target_sources(fernwerk_lib PRIVATE
+    fenster/TForm1.cpp
+    fenster/TForm1.h
+    fenster/TForm1Anruf.cpp
+    fenster/TForm1Bedienung.cpp
+    fenster/TForm1Editor.cpp
+    fenster/TForm1Einstellungen.cpp
+    fenster/TForm1Port.cpp
+    fenster/TForm1Start.cpp
+    fenster/TForm1Ziel.cpp
+    fenster/Tools.cpp
+    fenster/Tools.h
+    fenster/WaylandHinweis.cpp
+    fenster/WaylandHinweis.h
+)

@@ -1,0 +1,169 @@
+// The replay unit on the recording desktop, without a window: each reason the gate gives stops
+// the replay with its line and sends nothing, and the next call is clicked and typed as usual.
+#include "automation/Abspieler.h"
+#include "automation/Schritte.h"
+#include "model/Zellen.h"
+#include "platform/fake/FakeDesktop.h"
+
+#include "support/QtDrucken.h"
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <initializer_list>
+
+using namespace fernwerk;
+
+namespace {
+
+const FensterInfo WhatsApp{7, "WhatsApp", {}, "WhatsApp – Chats", 4711};
+const FensterInfo Firefox{9, "Firefox", {}, "Mozilla Firefox", 4712};
+const FensterInfo Fernwerk{42, "fernwerk", {}, "Fernwerk V2", 4713};
+
+struct AbspielerFixture : ::testing::Test {
+    FakeDesktop desktop;
+    Tabelle tabelle{"Tabelle_WA1", {"Befehl", "X", "Y"}, {"Befehl", "X", "Y"}};
+    SchrittTabelle schritte{1, &tabelle, {&tabelle, 0}, {&tabelle, 1}, {&tabelle, 2}};
+    KlickAnwendungen klickAnwendungen{{{1, 812, 640}, {"WhatsApp", {}}}};
+    QStringList log;
+
+    void SetUp() override { normalerDesktop(); }
+    void normalerDesktop() {
+        desktop.fensterStapel.clear();
+        desktop.unbedeckt = desktop.fokus = WhatsApp;
+        desktop.eingabeGehalten = nullptr;
+    }
+    void zeilen(std::initializer_list<std::array<const char*, 3>> z) {
+        tabelle.leeren();
+        for (const auto& zeile : z) {
+            const ZeilenHandle h = tabelle.anhaengen();
+            for (int i = 0; i < 3; ++i)
+                if (zeile[i])
+                    tabelle.setzeZelle(h, i, QString::fromUtf8(zeile[i]));
+        }
+    }
+    static bool eigenesFenster(const FensterInfo& f) { return f.fenster == Fernwerk.fenster; }
+    AbspielProtokoll protokoll() {
+        return {[this](const QString& z) { log << z; }, [](const QString&) {}};
+    }
+    Abspieler abspieler() {
+        return Abspieler(desktop, schritte, klickAnwendungen, eigenesFenster,
+                         {[] { return int64_t{0}; }, [] { return int64_t{0}; }}, protokoll());
+    }
+    struct Ergebnis {
+        qsizetype klicks, tasten;
+        QStringList log;
+    };
+    Ergebnis anruf(const QString& nummer = QStringLiteral("0301234")) {
+        desktop.aufrufe.clear();
+        log.clear();
+        abspieler().abspielen(nummer);
+        return {desktop.aufrufe.filter("mouse_event(0x8002").size(),
+                desktop.aufrufe.filter(QRegularExpression(",1,0\\)$")).size(), log};
+    }
+};
+
+} // namespace
+
+TEST_F(AbspielerFixture, EachRefusalStopsTheReplayAndTheNextCallIsTyped) {
+    struct Fall {
+        const char* was;
+        std::initializer_list<std::array<const char*, 3>> zeilen;
+        std::function<void()> desktop;
+        Verweigerungsgrund grund;
+        const char* zeile;
+        int klicks = 0; // before the refusal
+    };
+    const std::initializer_list<std::array<const char*, 3>> ueblich = {
+        {"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}};
+    const Fall faelle[] = {
+        {"no point",
+         {{"Click", "", "640"}, {"Paste", nullptr, nullptr}},
+         [] {},
+         Verweigerungsgrund::KeinPunkt,
+         "Whatsapp 1: Schritt 1 abgebrochen, X fehlt"},
+        {"a key held", ueblich, [&] { desktop.eingabeGehalten = [] { return true; }; },
+         Verweigerungsgrund::EingabeGehalten, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten"},
+        {"the own window over the point", ueblich,
+         [&] {
+             desktop.fensterStapel.push_back({Fernwerk, 700, 500, 400, 300});
+         },
+         Verweigerungsgrund::EigenesFenster,
+         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster"},
+        {"another application over the point", ueblich,
+         [&] {
+             desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
+         },
+         Verweigerungsgrund::FalscheAnwendung,
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“"},
+        {"the own window focused",
+         {{"Paste", nullptr, nullptr}},
+         [&] { desktop.fokus = Fernwerk; },
+         Verweigerungsgrund::EigenesFenster,
+         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+        {"another application focused after the click", ueblich, [&] { desktop.fokus = Firefox; },
+         Verweigerungsgrund::FokusDaneben,
+         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“", 1},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.was);
+        zeilen(f.zeilen);
+        normalerDesktop();
+        f.desktop();
+
+        // The gate's answer, step by step as the replay asks it.
+        Eingabetor tor(desktop, 1, klickAnwendungen, eigenesFenster, {}, protokoll());
+        std::optional<Verweigerungsgrund> grund;
+        for (int i = 0; i < tabelle.anzahlZeilen() && !grund; ++i) {
+            const Schritt s = SchrittAusZeile(tabelle.zeile(i), schritte);
+            std::optional<Eingabewunsch> wunsch;
+            if (const auto* k = std::get_if<KlickSchritt>(&s))
+                wunsch = k->wunsch;
+            else if (std::holds_alternative<PasteSchritt>(s))
+                wunsch = Tippwunsch{QStringLiteral("1")};
+            if (!wunsch)
+                continue;
+            Entscheidung e = tor.pruefen(*wunsch);
+            if (!e.erlaubt())
+                grund = e.verweigerung().grund;
+            else if (std::holds_alternative<Klickwunsch>(*wunsch))
+                tor.senden(std::move(e).freigabe()); // a click decides where typing may go
+        }
+        EXPECT_EQ(grund, f.grund);
+
+        const Ergebnis e = anruf();
+        EXPECT_EQ(e.klicks, f.klicks) << "no click refused";
+        EXPECT_EQ(e.tasten, 0) << "no key after a refusal";
+        EXPECT_EQ(e.log, QStringList{QString::fromUtf8(f.zeile)});
+
+        zeilen(ueblich);
+        normalerDesktop();
+        const Ergebnis danach = anruf(QStringLiteral("0305"));
+        EXPECT_EQ(danach.klicks, 1) << "the next call";
+        EXPECT_EQ(danach.tasten, 4) << "the next call";
+        EXPECT_TRUE(danach.log.isEmpty()) << danach.log.join('\n').toStdString();
+    }
+}
+
+// Unknown words are skipped with a line; a Warten row without a number and a deleted row stop.
+TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
+    zeilen({{"Klick", "1", "2"}, {"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+    Ergebnis e = anruf();
+    EXPECT_EQ(e.klicks, 1);
+    EXPECT_EQ(e.tasten, 7);
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 übersprungen, unbekannter Befehl „Klick“"});
+
+    zeilen({{"Warten", "fünf", nullptr}, {"Paste", nullptr, nullptr}});
+    e = anruf();
+    EXPECT_EQ(e.tasten, 0);
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 abgebrochen, X ist keine Zahl"});
+
+    // A row deleted while the replay waits ends it at that row.
+    zeilen({{"Warten", "3", nullptr}, {"Paste", nullptr, nullptr}});
+    desktop.beimPumpen([&] { tabelle.loeschen(tabelle.zeile(1)); });
+    e = anruf();
+    EXPECT_EQ(e.tasten, 0);
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht"});
+}

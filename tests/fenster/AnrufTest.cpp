@@ -1,0 +1,325 @@
+#include "FensterFixture.h"
+
+#include <QLineEdit>
+#include <QSpinBox>
+
+using namespace fernwerk;
+
+namespace {
+
+struct AnrufFixture : FensterFixture {
+    void SetUp() override {
+        FensterFixture::SetUp();
+        desktop.zwischenablage = "vorher";
+    }
+    // Handles a datagram as the listener would: an error ends its processing silently.
+    void anruf(const QByteArray& daten) {
+        try {
+            form->IdUDPServer1UDPRead(daten);
+        } catch (const std::exception&) {
+        }
+    }
+    void automatik(std::initializer_list<int> aktiveSlots) {
+        form->Check_Automatik->setzeStatus(true);
+        for (int n : aktiveSlots)
+            form->whatsapp[n - 1].aktiv->setzeStatus(true);
+    }
+};
+
+} // namespace
+
+TEST_F(AnrufFixture, DatagramTextBecomesLogLinesAndClipboard) {
+    struct Fall {
+        QByteArray daten;
+        bool voranstellen;
+        const char* prefix;
+        const char* nummer; // nullptr: processing ends after the "UDP: " line
+    };
+    const Fall faelle[] = {
+        {"1#2#3#4#5#6#030#x", false, "", "030"},
+        {"1#2#3#4#5#6#030#x", true, "+49", "+4930"},
+        {"1#2#3#4#5#6", false, "", nullptr},
+        {"1#2#3#4#5#6#", false, "", nullptr},
+        {"1##3#4#5#6#030", false, "", "030"},
+        {" 1 # 2 # 3 # 4 # 5 # 6 # 030 ", false, "", "030"},
+        {"1#2#3#4#5#6#030 12", false, "", "030"},
+        {"1#2#3#4#5#6#030 12", true, "+49", "+4930"},
+        {"1#2#3#4#5#6#\"0 12\"", false, "", "012"},
+        {"1#2#3#4#5#6#+4-30", true, "+49", "430"},
+        {"1#2#3#4#5#6#004", false, "", "04"},
+        {"1#2#3#4#5#6#004", true, "+49", "+494"},
+        {"1#2#3#4#5#6#0", false, "", "0"},
+        {"1#2#3#4#5#6#00", false, "", "0"},
+        {"1#2#3#4#5#6#0", true, "", ""},
+        {"1#2#3#4#5#6#00", true, "", ""},
+        {"1#2#3#4#5#6#Hans", false, "", nullptr},
+        {QByteArray("1#2#3#4#5#6\0#030", 16), false, "", nullptr},
+        {QByteArray("1#2#3#4#5#6#030\0#4", 17), false, "", "030"},
+        {"", false, "", nullptr},
+        {"1#2#3#4#5#6#0301234\xE4", false, "", "0301234"},
+    };
+    for (const Fall& f : faelle) {
+        SCOPED_TRACE(f.daten.toStdString());
+        form->Btn_ClearClick();
+        desktop.zwischenablage = "vorher";
+        form->Check_VorneAnstellen->setzeStatus(f.voranstellen);
+        form->EditText_RufnummernPrafix->setText(f.prefix);
+        anruf(f.daten);
+        QStringList erwartet{"UDP: " + SteuerzeichenSichtbar(DecodeUsAscii(f.daten))};
+        if (f.nummer)
+            erwartet << QStringLiteral("Rufnummer: ") + f.nummer;
+        // The log shows the text as decoded, control characters written out; compare without
+        // the stamps.
+        const QString log = form->logText();
+        QStringList zeilen;
+        for (const QString& z : log.split(u'\n'))
+            zeilen << z.mid(z.indexOf(QStringLiteral(">: ")) + 3);
+        EXPECT_EQ(zeilen, erwartet);
+        EXPECT_EQ(desktop.zwischenablage, f.nummer ? QString(f.nummer) : QString("vorher"));
+    }
+    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "Automatik off: no block list";
+    EXPECT_EQ(form->AktivesWhatsapp, 0) << "Automatik off: no rotation";
+}
+
+TEST_F(AnrufFixture, RotationTakesTheActiveSlotsInTurn) {
+    automatik({2, 5});
+    QStringList gewaehlt;
+    for (int i = 0; i < 4; ++i) {
+        anruf("1#2#3#4#5#6#030");
+        gewaehlt << logZeilen().last();
+    }
+    EXPECT_EQ(gewaehlt, (QStringList{"Aktives Whatsapp: 2", "Aktives Whatsapp: 5",
+                                     "Aktives Whatsapp: 2", "Aktives Whatsapp: 5"}));
+    form->whatsapp[4].aktiv->setzeStatus(false);
+    form->whatsapp[0].aktiv->setzeStatus(true);
+    form->whatsapp[2].aktiv->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
+}
+
+TEST_F(AnrufFixture, BlockListLetsANumberThroughOnceAndHoldsTheRotation) {
+    automatik({1, 2});
+    form->Check_RufnummernSperren->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    anruf("1#2#3#4#5#6#030");
+    anruf("1#2#3#4#5#6#040");
+    EXPECT_EQ(logZeilen(),
+              (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Aktives Whatsapp: 1",
+                           "UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Rufnummer030 gesperrt.",
+                           "UDP: 1#2#3#4#5#6#040", "Rufnummer: 040", "Aktives Whatsapp: 2"}));
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
+}
+
+TEST_F(AnrufFixture, ANumberIsRecordedEvenWhenNoSlotIsActive) {
+    automatik({});
+    form->Check_RufnummernSperren->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Kein Whatsapp Aktiv");
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+    form->whatsapp[3].aktiv->setzeStatus(true);
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Rufnummer030 gesperrt.");
+    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), QStringList{"030"});
+}
+
+TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
+    automatik({1});
+    form->Check_DebugNachrichten->setzeStatus(true);
+    schritte(1, {{"Click", "100", "200"},
+                 {"click", "1", "1"},
+                 {"Warten", "3", "99"},
+                 {nullptr, nullptr, nullptr},
+                 {"Paste", nullptr, nullptr},
+                 {"Click", "0", "7"},
+                 {"", "5", "5"}});
+    desktop.zeiger = {5, 5};
+    desktop.aufrufe.clear();
+    anruf("1#2#3#4#5#6#+49");
+    EXPECT_EQ(desktop.aufrufeOhneWarten(), (QStringList{"SetClipboardText(49)",
+                                                        "GetCursorPos",
+                                                        "SetCursorPos(100,200)",
+                                                        "mouse_event(0x8002,0,0,0,0)",
+                                                        "SetCursorPos(100,200)",
+                                                        "mouse_event(0x8004,0,0,0,0)",
+                                                        "SetCursorPos(5,5)",
+                                                        "VkKeyScanW(4)",
+                                                        "MapVirtualKeyW(0x34,0)",
+                                                        "keybd_event(0x34,0x35,1,0)",
+                                                        "VkKeyScanW(4)",
+                                                        "MapVirtualKeyW(0x34,0)",
+                                                        "keybd_event(0x34,0x35,3,0)",
+                                                        "VkKeyScanW(9)",
+                                                        "MapVirtualKeyW(0x39,0)",
+                                                        "keybd_event(0x39,0x3a,1,0)",
+                                                        "VkKeyScanW(9)",
+                                                        "MapVirtualKeyW(0x39,0)",
+                                                        "keybd_event(0x39,0x3a,3,0)",
+                                                        "GetCursorPos",
+                                                        "SetCursorPos(0,7)",
+                                                        "mouse_event(0x8002,0,0,0,0)",
+                                                        "SetCursorPos(0,7)",
+                                                        "mouse_event(0x8004,0,0,0,0)",
+                                                        "SetCursorPos(5,5)"}));
+    EXPECT_EQ(logZeilen().mid(3),
+              (QStringList{"Whatsapp 1: Schritt 2 übersprungen, unbekannter Befehl „click“",
+                           "Whatsapp 1: Schritt 4 übersprungen, unbekannter Befehl „“",
+                           "Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt.",
+                           "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“"}));
+    EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
+    EXPECT_EQ(desktop.abfragen,
+              (QStringList{"EingabeGehalten", "WindowFromPoint(100,200)", "EingabeGehalten",
+                           "GetForegroundWindow", "WindowFromPoint(0,7)"}))
+        << "held keys before the first click and before typing, the window at each point, the "
+           "focus before typing";
+}
+
+TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
+    form->EditSpinKeyDownKeyUpDelay->setValue(30);
+    form->EditSpinKey2KeyDelay->setValue(50);
+    form->Check_DebugNachrichten->setzeStatus(true);
+    desktop.tick = 1000;
+    NummerTippen(desktop, "12", form->tippVerzoegerung(), form->abspielProtokoll());
+    uint32_t tick = 1000;
+    QStringList folge;
+    for (const QString& a : desktop.aufrufe) {
+        if (a.startsWith("SleepEx"))
+            tick += desktop.tickProSleep;
+        if (a.startsWith("keybd_event"))
+            folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
+    }
+    EXPECT_EQ(folge,
+              (QStringList{"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30",
+                           "keybd_event(0x32,0x33,1,0)@80", "keybd_event(0x32,0x33,3,0)@110"}));
+    EXPECT_EQ(desktop.tick - 1000, 160u);
+    EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
+
+    desktop.aufrufe.clear();
+    NummerTippen(desktop, "", form->tippVerzoegerung(), form->abspielProtokoll());
+    EXPECT_TRUE(desktop.aufrufe.isEmpty());
+    form->EditSpinKeyDownKeyUpDelay->setValue(0);
+    form->EditSpinKey2KeyDelay->setValue(-5); // a negative delay does not wait
+    NummerTippen(desktop, "1", form->tippVerzoegerung(), form->abspielProtokoll());
+    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
+}
+
+TEST_F(AnrufFixture, NegativeWaitDoesNotFreezeTheReplay) {
+    automatik({1});
+    schritte(1, {{"Warten", "-5", nullptr}, {"Paste", nullptr, nullptr}});
+    anruf("1#2#3#4#5#6#7");
+    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
+    EXPECT_TRUE(desktop.aufrufe.contains("keybd_event(0x37,0x38,1,0)"));
+}
+
+// A datagram's line breaks and control characters cannot forge log lines: the "UDP: " line shows
+// them written out and stays one line; the number is taken as before.
+TEST_F(AnrufFixture, ControlCharactersOfADatagramShowAsEscapesOnItsOneLogLine) {
+    const struct {
+        QByteArray daten;
+        const char* zeile;
+        const char* nummer;
+    } faelle[] = {
+        {"1#2#3#4#5#6#0301234\n<12:00:00:000>: Rufnummer: 0999999#",
+         "UDP: 1#2#3#4#5#6#0301234\\n<12:00:00:000>: Rufnummer: 0999999#", "0301234"},
+        {"1#2#3#4#5#6#030\r\n", "UDP: 1#2#3#4#5#6#030\\r\\n", "030"},
+        {"1#2#3#4#5#6#\a030\t\x1b[2J\x7f", "UDP: 1#2#3#4#5#6#\\x07030\\t\\x1b[2J\\x7f", "030"},
+        {QByteArray("1#2#3#4#5#6#030\0#4", 18), "UDP: 1#2#3#4#5#6#030\\x00#4", "030"},
+        {"1#2#3#4#5#6#0301 \\n", "UDP: 1#2#3#4#5#6#0301 \\n", "0301"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.zeile);
+        form->Btn_ClearClick();
+        anruf(f.daten);
+        EXPECT_EQ(logZeilen(), (QStringList{f.zeile, QStringLiteral("Rufnummer: ") + f.nummer}));
+        EXPECT_EQ(form->logText().count(u'\n'), 1) << "two lines, no more";
+        EXPECT_EQ(desktop.zwischenablage, f.nummer);
+    }
+}
+
+TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {
+    automatik({1});
+    schritte(1,
+             {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
+    desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
+    anruf("1#2#3#4#5#6#5");
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_EQ(logZeilen().last(), "Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht");
+
+    // Rows added during a wait are not reached: the count was fixed at the start.
+    schritte(1, {{"Warten", "2", nullptr}});
+    desktop.beimPumpen([&] { schritte(1, {{"Paste", nullptr, nullptr}}); });
+    anruf("1#2#3#4#5#6#5");
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
+}
+
+// The replay stops at the first cell that is no number and says so, always, naming the slot, the
+// step (counted from 1, as the table shows it) and the cell; the steps before it stay done.
+TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
+    struct Fall {
+        std::array<const char*, 3> zeile;
+        const char* meldung;
+    };
+    const Fall faelle[] = {
+        {{"Click", "abc", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+        {{"Click", "5", "1.5"}, "Whatsapp 2: Schritt 2 abgebrochen, Y ist keine Zahl"},
+        {{"Click", "99999999999", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+        {{"Warten", "", nullptr}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+    };
+    for (const Fall& f : faelle) {
+        form->whatsapp[1].tabelle->leeren();
+        automatik({2});
+        schritte(2, {{"Paste", nullptr, nullptr}, f.zeile, {"Paste", nullptr, nullptr}});
+        desktop.aufrufe.clear();
+        EXPECT_NO_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#1"));
+        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 2) << "only the first Paste ran";
+        EXPECT_FALSE(desktop.aufrufe.join(';').contains("mouse_event"));
+        EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.meldung));
+        EXPECT_EQ(form->AktivesWhatsapp, 2);
+    }
+}
+
+// A replayed click never lands on the window itself, frame included: the replay stops there with
+// its log line. A point one pixel beside the window is clicked as usual.
+TEST_F(AnrufFixture, AClickOnTheWindowItselfStopsTheReplayWithALogLine) {
+    form->show();
+    fensterAufDemDesktop();
+    const QRect f = form->frameGeometry();
+    struct Fall {
+        QPoint punkt;
+        bool geklickt;
+    };
+    const Fall faelle[] = {
+        {f.center(), false},
+        {f.topLeft(), false},
+        {f.bottomRight(), false},
+        {f.bottomRight() + QPoint(1, 0), true},
+        {f.topLeft() - QPoint(0, 1), true},
+    };
+    for (const Fall& fall : faelle) {
+        SCOPED_TRACE(testing::Message() << fall.punkt.x() << "," << fall.punkt.y());
+        form->whatsapp[2].tabelle->leeren();
+        automatik({3});
+        const QByteArray x = QByteArray::number(fall.punkt.x());
+        const QByteArray y = QByteArray::number(fall.punkt.y());
+        schritte(3, {{"Paste", nullptr, nullptr},
+                     {"Click", x.data(), y.data()},
+                     {"Paste", nullptr, nullptr}});
+        desktop.aufrufe.clear();
+        anruf("1#2#3#4#5#6#1");
+        EXPECT_EQ(desktop.aufrufe.filter("mouse_event").size(), fall.geklickt ? 2 : 0);
+        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), fall.geklickt ? 4 : 2);
+        if (fall.geklickt)
+            EXPECT_FALSE(logZeilen().last().contains("abgebrochen"));
+        else
+            EXPECT_EQ(logZeilen().last(),
+                      "Whatsapp 3: Schritt 2 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+    }
+}
+
+TEST_F(AnrufFixture, AClipboardFailureEndsTheProcessingAfterTheNumberLine) {
+    automatik({1});
+    desktop.zwischenablageFehler = true;
+    EXPECT_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#030"), std::runtime_error);
+    EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030"}));
+    EXPECT_EQ(form->AktivesWhatsapp, 0);
+}

@@ -1,0 +1,19 @@
+# tests of the window on a real X display
+fernwerk_add_test(window_x11_tests X11 SOURCES
+    fenster/x11/Ablauf.cpp
+    fenster/x11/Ablauf.h
+    fenster/x11/AbspielenX11Test.cpp
+    fenster/x11/AufnahmeX11Test.cpp
+    fenster/x11/FensterX11Fixture.cpp
+    fenster/x11/FensterX11Fixture.h
+    fenster/x11/PruefungX11Test.cpp
+)
+# The same window on a desktop scaled to 200 %: by the desktop's Xft.dpi, and by Qt's own factor.
+foreach(skalierung "FERNWERK_TEST_XFT_DPI=192" "QT_SCALE_FACTOR=2")
+    string(REGEX REPLACE "=.*" "" name "${skalierung}")
+    string(TOLOWER "${name}" name)
+    add_test(NAME window_x11_tests_${name}
+        COMMAND window_x11_tests --gtest_filter=PruefungX11.OwnButtons*:PruefungX11.AnotherApp*)
+    set_tests_properties(window_x11_tests_${name} PROPERTIES LABELS x11 TIMEOUT 600
+        ENVIRONMENT "${FERNWERK_TEST_ENV};${skalierung};FERNWERK_TEST_SCREEN=2600x1600x24")
+endforeach()
