@@ -35,4 +35,12 @@ void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerun
     }
 }
 
+void TasteTippen(Desktop& desktop, uint8_t vk, const Tippverzoegerung& verzoegerung) {
+    const auto scan = static_cast<uint8_t>(desktop.MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) & 0xFF);
+    desktop.keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY, 0);
+    WarteMsVorzeichen(desktop, verzoegerung.druck());
+    desktop.keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
+    WarteMsVorzeichen(desktop, verzoegerung.abstand());
+}
+
 } // namespace fernwerk

@@ -22,5 +22,7 @@ void Mausclick(Desktop& desktop, int32_t x, int32_t y);
 // Every character is typed as its bare key: no Shift is pressed for it.
 void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerung& verzoegerung,
                   const AbspielProtokoll& protokoll);
+// One named key (VK_RETURN, VK_TAB...) pressed and released, with the typing delays.
+void TasteTippen(Desktop& desktop, uint8_t vk, const Tippverzoegerung& verzoegerung);
 
 } // namespace fernwerk

@@ -82,7 +82,7 @@ Entscheidung Eingabetor::tippenPruefen(const Tippwunsch& wunsch) {
                              (fokus.fenster == 0      ? QStringLiteral("keinem Fenster")
                               : fokus.titel.isEmpty() ? fensterName(fokus)
                                                       : u'„' + fokus.titel + u'“')});
-    return Entscheidung(Freigabe(Freigabe::Tippen{wunsch.text}));
+    return Entscheidung(Freigabe(Freigabe::Tippen{wunsch}));
 }
 
 void Eingabetor::senden(Freigabe freigabe) {
@@ -96,8 +96,11 @@ void Eingabetor::senden(Freigabe freigabe) {
             klickAnwendung_ = KlickAnwendung{klick->unter.anwendung, klick->unter.klasse};
         return;
     }
-    NummerTippen(desktop_, std::get<Freigabe::Tippen>(freigabe.was_).text, verzoegerung_,
-                 protokoll_);
+    const Tippwunsch& tippen = std::get<Freigabe::Tippen>(freigabe.was_).was;
+    if (tippen.taste)
+        TasteTippen(desktop_, tippen.taste, verzoegerung_);
+    else
+        NummerTippen(desktop_, tippen.text, verzoegerung_, protokoll_);
 }
 
 bool Eingabetor::eingabeFreiAbwarten() {

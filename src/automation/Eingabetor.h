@@ -32,8 +32,10 @@ struct Klickwunsch {
     std::optional<Punkt> punkt;
     QString ohnePunkt;
 };
+// A text typed key by key, or (with `taste` set) one named key by its virtual key (VK_RETURN...).
 struct Tippwunsch {
     QString text;
+    uint8_t taste = 0;
 };
 using Eingabewunsch = std::variant<Klickwunsch, Tippwunsch>;
 
@@ -53,7 +55,7 @@ private:
         FensterInfo unter;
     };
     struct Tippen {
-        QString text;
+        Tippwunsch was;
     };
     explicit Freigabe(std::variant<Klick, Tippen> was) : was_(std::move(was)) {}
     std::variant<Klick, Tippen> was_;

@@ -94,13 +94,8 @@ public:
     // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
     void AnrufeBeenden();
 
-    // Clearing actions.
+    // Clearing the log.
     void Btn_ClearClick();
-    void Btn_RufnummernSperreClearClick();
-    void Tabelle_SperrlisteDblClick();
-
-    // Change handlers of the check boxes.
-    void Check_PortAktivPropertiesChange();
 
     // Marks the group of the slot that the next call goes to; none while "Automatik" is off or
     // no slot is active.
@@ -122,8 +117,6 @@ public:
     void WMHotKey(uint32_t wParam);
     void DeactivateApp();
     void HotkeyRegistrieren();
-    // Whether the window on top at the screen point is one of this program's, frame included.
-    bool PunktAufFenster(Punkt p) const;
     // Whether the window is one of this program's: the main window (with an open cell editor,
     // which lies inside it), a dialog, a menu.
     bool EigenesFenster(const FensterInfo& fenster) const;
@@ -195,6 +188,11 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Handlers reached only through the window's own controls.
+    void Btn_RufnummernSperreClearClick();
+    void Tabelle_SperrlisteDblClick();
+    void Check_PortAktivPropertiesChange();
+
     void steuerelementeErstellen();
     void slotErstellen(int n);
     void handlerVerbinden();

@@ -21,8 +21,4 @@ bool TForm1::EigenesFenster(const FensterInfo& fenster) const {
     return false;
 }
 
-bool TForm1::PunktAufFenster(Punkt p) const {
-    return EigenesFenster(desktop_.WindowFromPoint(p));
-}
-
 } // namespace fernwerk

@@ -14,7 +14,8 @@ constexpr int TahomaPixel = 11; // 8 point at 96 dpi, as the window was laid out
 constexpr int KleinstePixel = 9;
 
 // The window's captions with their advance in Tahoma at 11 pixels: a substitute may be as wide,
-// never wider, so that every caption keeps fitting the space laid out for it.
+// never wider, so that every caption keeps fitting the space laid out for it. A new caption
+// needs its entry here; a test of the window finds one that has none.
 const std::pair<const char16_t*, int> TahomaBreiten[] = {
     {u"Debug Nachrichten", 92},
     {u"Rufnummern Sperren", 104},
@@ -35,7 +36,14 @@ const std::pair<const char16_t*, int> TahomaBreiten[] = {
     {u"Abstand Andere:", 81},
     {u" Tipp Verzögerung ", 92},
     {u" Rufnummern Sperre", 101},
+    {u" Whatsapp 1 ", 65},
+    {u" Whatsapp 2 ", 65},
+    {u" Whatsapp 3 ", 65},
+    {u" Whatsapp 4 ", 65},
+    {u" Whatsapp 5 ", 65},
     {u" Whatsapp 6 ", 65},
+    {u"X:", 10},
+    {u"Y:", 9},
     {u" UDP Port ", 50},
 };
 
@@ -65,6 +73,13 @@ QString tahomaLaden(const QString& datei) {
 }
 
 } // namespace
+
+std::optional<int> TahomaBreite(const QString& text) {
+    for (const auto& [caption, breite] : TahomaBreiten)
+        if (text == QStringView(caption))
+            return breite;
+    return std::nullopt;
+}
 
 QFont ErsatzSchrift() {
     for (const char* familie : Familien) {

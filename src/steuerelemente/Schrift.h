@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <optional>
+
 namespace fernwerk {
 
 // Debian's fonts-wine ships a Tahoma-metric font outside fontconfig's folders.
@@ -16,5 +18,8 @@ QFont FensterSchrift();
 // The first of a few narrow families at the largest pixel size from 11 down that is no wider
 // than Tahoma on any caption of the window; else the default family at the smallest such size.
 QFont ErsatzSchrift();
+// A caption's advance in Tahoma at 11 pixels, as ErsatzSchrift() measures substitutes against;
+// none for a text that is no caption of the window. Every caption needs its entry.
+std::optional<int> TahomaBreite(const QString& text);
 
 } // namespace fernwerk

@@ -43,3 +43,25 @@ TEST(Eingabetor, APermitSendsItsInputOnce) {
     tor.senden(std::move(f)); // the emptied one
     EXPECT_EQ(desktop.aufrufe.filter("mouse_event(0x8002").size(), 1);
 }
+
+// A named key goes out as its virtual key, behind the same checks as typing a number.
+TEST(Eingabetor, ANamedKeyIsTypedBehindTheSameChecks) {
+    FakeDesktop desktop;
+    const FensterInfo eigenes{42, "fernwerk", {}, "Fernwerk", 0};
+    desktop.fokus = eigenes;
+    const KlickAnwendungen keine;
+    Eingabetor tor(desktop, 1, keine, [&](const FensterInfo& f) { return f.fenster == 42; },
+                   {[] { return int64_t{0}; }, [] { return int64_t{0}; }},
+                   {[](const QString&) {}, [](const QString&) {}});
+    Entscheidung e = tor.pruefen(Tippwunsch{{}, 0x0D});
+    ASSERT_FALSE(e.erlaubt());
+    EXPECT_EQ(e.verweigerung().grund, Verweigerungsgrund::EigenesFenster);
+
+    desktop.fokus = {7, "WhatsApp", {}, "WhatsApp", 1};
+    Entscheidung ok = tor.pruefen(Tippwunsch{{}, 0x0D});
+    ASSERT_TRUE(ok.erlaubt());
+    desktop.aufrufe.clear();
+    tor.senden(std::move(ok).freigabe());
+    EXPECT_EQ(desktop.aufrufe.filter("keybd_event"),
+              (QStringList{"keybd_event(0x0d,0x0e,1,0)", "keybd_event(0x0d,0x0e,3,0)"}));
+}

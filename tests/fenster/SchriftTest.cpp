@@ -183,6 +183,30 @@ TEST_F(SchriftFixture, WithTahomaEveryCaptionFitsItsControl) {
     EXPECT_TRUE(eng.isEmpty()) << eng.join(u'\n').toStdString();
 }
 
+// The substitute is chosen by the captions' Tahoma widths kept in the program: each caption the
+// window shows is listed there, with the width Tahoma gives it.
+TEST_F(SchriftFixture, EveryCaptionHasItsTahomaWidthForTheSubstitute) {
+    ASSERT_EQ(QFontInfo(form->font()).family(), "Tahoma") << "fonts-wine is part of the setup";
+    std::vector<Platz> plaetze;
+    for (QWidget* w : form->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(form.get()))
+            continue;
+        knoepfe(w, plaetze);
+        if (auto* h = qobject_cast<QHeaderView*>(w); h && h->orientation() == Qt::Horizontal)
+            kopf(h, plaetze);
+    }
+    QStringList fehlend;
+    for (const Platz& p : plaetze) {
+        if (p.text.isEmpty())
+            continue;
+        if (TahomaBreite(p.text) != p.breite)
+            fehlend << QStringLiteral("{u\"%1\", %2}, (%3)").arg(p.text).arg(p.breite).arg(p.wo);
+    }
+    fehlend.removeDuplicates();
+    EXPECT_TRUE(fehlend.isEmpty()) << "TahomaBreiten (steuerelemente/Schrift.cpp) lacks:\n"
+                                   << fehlend.join(u'\n').toStdString();
+}
+
 TEST_F(SchriftFixture, WithoutTahomaTheSubstituteFitsAsWell) {
     const QFont ersatz = ErsatzSchrift();
     EXPECT_NE(QFontInfo(ersatz).family(), "Tahoma");
