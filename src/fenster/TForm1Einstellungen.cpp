@@ -2,6 +2,7 @@
 #include "fenster/TForm1.h"
 
 #include "fenster/Tools.h"
+#include "intake/PortFeld.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
 
@@ -76,10 +77,24 @@ void TForm1::EinstellungenLaden() {
             wiederhergestellt_.steuerelemente.insert(s.name);
             static_cast<CheckBox*>(s.objekt)->setzeStatus(ini.liesBool(Checkboxen, s.name, false));
             break;
-        case Steuerelement::Art::SpinEdit:
+        case Steuerelement::Art::SpinEdit: {
             wiederhergestellt_.steuerelemente.insert(s.name);
-            static_cast<QSpinBox*>(s.objekt)->setValue(ini.liesGanzzahl(Editfelder, s.name, 100));
+            int32_t wert = ini.liesGanzzahl(Editfelder, s.name, 100);
+            // The field would clamp such a value to its nearest end, a port nobody chose.
+            if (s.objekt == cxSpinEdit1 && !PortImBereich(wert)) {
+                LogZeile(cxMemo1,
+                         QStringLiteral("Port %1 aus Einstellungen.ini liegt nicht zwischen %2 "
+                                        "und %3; Port %4 wird verwendet")
+                             .arg(wert)
+                             .arg(KleinsterPort)
+                             .arg(GroessterPort)
+                             .arg(PortOhneEinstellung),
+                         true);
+                wert = PortOhneEinstellung;
+            }
+            static_cast<QSpinBox*>(s.objekt)->setValue(wert);
             break;
+        }
         case Steuerelement::Art::TextEdit:
             wiederhergestellt_.steuerelemente.insert(s.name);
             static_cast<QLineEdit*>(s.objekt)->setText(ini.liesText(Editfelder, s.name, QString()));

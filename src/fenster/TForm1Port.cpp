@@ -26,7 +26,10 @@ void TForm1::Check_PortAktivPropertiesChange() {
             return;
         }
         statusFarbeSetzen(Check_PortAktiv);
-        LogZeile(cxMemo1, QStringLiteral("UDP Aktiv Port: ") + cxSpinEdit1->text(), true);
+        // The port the sockets hold, which is what a sender must be told.
+        LogZeile(cxMemo1,
+                 QStringLiteral("UDP Aktiv Port: ") + QString::number(IdUDPServer1->portIPv4()),
+                 true);
     } else {
         IdUDPServer1->ausschalten();
         statusFarbeSetzen(Check_PortAktiv);

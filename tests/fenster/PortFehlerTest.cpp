@@ -5,6 +5,7 @@
 #include "Version.h"
 #include "intake/UdpEmpfaenger.h"
 #include "storage/TabellenDatei.h"
+#include "support/FreierPort.h"
 #include "support/NoLowPorts.h"
 
 #include <QPushButton>
@@ -139,10 +140,11 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
 
     // Once the port is free, ticking the box starts the listener as usual.
     hindernis.reset();
-    form->cxSpinEdit1->setValue(0);
+    const quint16 frei = freierPort();
+    form->cxSpinEdit1->setValue(frei);
     portKlicken();
     EXPECT_TRUE(form->IdUDPServer1->aktiv());
-    EXPECT_EQ(logZeilen().last(), "UDP Aktiv Port: 0");
+    EXPECT_EQ(logZeilen().last(), "UDP Aktiv Port: " + QString::number(frei));
     EXPECT_EQ(fehler.size(), 1);
 
     bool darf = false;

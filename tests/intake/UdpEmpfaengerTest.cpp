@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "support/FreierPort.h"
 #include "support/NoLowPorts.h"
 #include "support/QtDrucken.h"
 #include "support/SignalStapel.h"
@@ -22,31 +23,6 @@ using namespace fernwerk;
 namespace {
 
 constexpr int kFrist = 5000; // ms; a deadline, not a pause
-
-bool ipv6Vorhanden() {
-    QUdpSocket s;
-    return s.bind(QHostAddress::LocalHostIPv6, 0);
-}
-
-bool portFrei(const QHostAddress& adresse, quint16 port) {
-    QUdpSocket s;
-    return s.bind(adresse, port, QAbstractSocket::DontShareAddress);
-}
-
-// A port that is free over IPv4 and, where present, IPv6 at the time of asking.
-quint16 freierPort() {
-    for (int versuch = 0; versuch < 20; ++versuch) {
-        QUdpSocket s;
-        if (!s.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress))
-            continue;
-        const quint16 port = s.localPort();
-        s.close();
-        if (!ipv6Vorhanden() || portFrei(QHostAddress::AnyIPv6, port))
-            return port;
-    }
-    ADD_FAILURE() << "no free port";
-    return 0;
-}
 
 class UdpEmpfaengerTest : public ::testing::Test {
 protected:
