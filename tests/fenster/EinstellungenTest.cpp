@@ -204,7 +204,8 @@ TEST_F(EinstellungenFixture, AFailingListenerStopsTheLoadAtPortAktiv) {
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
     EXPECT_FALSE(form->Check_VorneAnstellen->isChecked()) << "controls after it are not restored";
     EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 0);
-    EXPECT_EQ(logZeilen(), QStringList{});
+    ASSERT_EQ(logZeilen().size(), 1);
+    EXPECT_TRUE(logZeilen()[0].startsWith("UDP nicht aktiv: Could not bind socket."));
 
     const QByteArray wa1 = lesen("TabelleWA1.txt");
     form->EinstellungenSpeichern();

@@ -85,13 +85,15 @@ TEST_F(PortFixture, AHeldPortShowsTheErrorAndLeavesTheBoxTickedAndRed) {
     ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
     form->cxSpinEdit1->setValue(belegt.localPort());
     klicken();
-    EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(
+        fehler[0].startsWith("Could not bind socket. Address and port are already in use."));
     EXPECT_TRUE(form->Check_PortAktiv->isChecked());
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
-    EXPECT_EQ(logZeilen(), QStringList{});
+    EXPECT_EQ(logZeilen(), QStringList{"UDP nicht aktiv: " + fehler[0]});
     EXPECT_FALSE(form->IdUDPServer1->aktiv());
     klicken();
-    EXPECT_EQ(logZeilen(), QStringList{"UDP deaktiviert"});
+    EXPECT_EQ(logZeilen().last(), "UDP deaktiviert");
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
 }
 

@@ -266,7 +266,11 @@ TEST_F(UdpEmpfaengerTest, APortHeldElsewhereFailsWithTheErrorTextAndLeavesAllSoc
             empfaenger->einschalten(port);
             ADD_FAILURE() << f.was << ": no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Could not bind socket. Address and port are already in use. "
+                                     "Port %1 ist belegt: bitte einen anderen Port wählen oder das "
+                                     "Programm beenden, das ihn benutzt.")
+                          .arg(port));
         }
         EXPECT_FALSE(empfaenger->aktiv()) << f.was;
         EXPECT_EQ(empfaenger->portIPv4(), 0) << f.was;
