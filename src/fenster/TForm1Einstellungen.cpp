@@ -7,6 +7,7 @@
 #include "storage/TabellenDatei.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -234,9 +235,12 @@ void TForm1::tabelleSpeichern(int index, const QString& pfad) {
 }
 
 // Neither a missing nor a damaged file keeps the program from starting: its points are then
-// clicked as points without a known application, and the log says so once.
+// clicked as points without a known application, and the log says so once. A damaged line costs
+// only its entry; the start's save then writes the rest back without it.
 void TForm1::klickAnwendungenLaden(const QString& ordner) {
     klickAnwendungen.clear();
+    klickAnwendungenLassen_ = false;
+    klickAnwendungenFehltGemeldet_ = false;
     const QString pfad = ordner + KlickAnwendungenDatei;
     const QString folge =
         QStringLiteral("; aufgenommene Klickpunkte werden ohne Prüfung der Anwendung geklickt");
@@ -244,12 +248,44 @@ void TForm1::klickAnwendungenLaden(const QString& ordner) {
         bool klickZeilen = false;
         for (const WhatsappSlot& s : whatsapp)
             klickZeilen = klickZeilen || s.tabelle->erstePosition(s.befehl.index, "Click") >= 0;
-        if (klickZeilen)
-            LogZeile(cxMemo1, KlickAnwendungenDatei + QStringLiteral(" fehlt") + folge, true);
+        if (klickZeilen) {
+            // The save writes the file, so that the next start does not say it again.
+            LogZeile(cxMemo1,
+                     KlickAnwendungenDatei + QStringLiteral(" fehlt") + folge +
+                         QStringLiteral(". Damit die Anwendung geprüft wird, die Klickpunkte mit "
+                                        "„Click“ neu aufnehmen."),
+                     true);
+            klickAnwendungenFehltGemeldet_ = true;
+        }
         return;
     }
     try {
-        klickAnwendungen = KlickAnwendungenLaden(pfad);
+        const KlickAnwendungenGelesen gelesen = KlickAnwendungenLaden(pfad);
+        klickAnwendungen = gelesen.anwendungen;
+        if (gelesen.beschaedigt > 0)
+            LogZeile(cxMemo1,
+                     KlickAnwendungenDatei +
+                         (gelesen.beschaedigt == 1
+                              ? QStringLiteral(": 1 beschädigte Zeile übersprungen")
+                              : QStringLiteral(": %1 beschädigte Zeilen übersprungen")
+                                    .arg(gelesen.beschaedigt)) +
+                         QStringLiteral("; die übrigen Einträge gelten weiter"),
+                     true);
+    } catch (const KlickAnwendungenZuGross& e) {
+        // Set aside rather than overwritten by the next save: it may hold what someone wants to
+        // look at. Where it cannot be moved, the saves of this run leave it alone.
+        const QString beiseite = pfad + QStringLiteral(".zu-gross");
+        QFile::remove(beiseite);
+        const bool verschoben = QFile::rename(pfad, beiseite);
+        klickAnwendungenLassen_ = !verschoben;
+        LogZeile(cxMemo1,
+                 KlickAnwendungenDatei + QStringLiteral(" nicht gelesen (") +
+                     QString::fromStdString(e.what()) +
+                     (verschoben ? QStringLiteral("), beiseitegelegt als ") +
+                                       KlickAnwendungenDatei + QStringLiteral(".zu-gross")
+                                 : QStringLiteral("), nicht beiseitezulegen und unverändert")) +
+                     folge,
+                 true);
     } catch (const KlickAnwendungenFehler& e) {
         LogZeile(cxMemo1,
                  KlickAnwendungenDatei + QStringLiteral(" nicht lesbar (") +
@@ -276,7 +312,8 @@ void TForm1::klickAnwendungenSpeichern(const QString& ordner) {
         }
         return true;
     });
-    if (klickAnwendungen.empty() && !QFileInfo::exists(pfad))
+    if (klickAnwendungenLassen_ ||
+        (klickAnwendungen.empty() && !QFileInfo::exists(pfad) && !klickAnwendungenFehltGemeldet_))
         return;
     try {
         KlickAnwendungenSpeichern(klickAnwendungen, pfad);
