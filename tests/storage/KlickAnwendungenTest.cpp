@@ -48,7 +48,7 @@ TEST(KlickAnwendungen, ADamagedLineCostsOnlyThatLine) {
         {"no application", "2\t1\t1\t\t\n", 1},
         {"a point already named", "1\t1\t1\tB\t\n", 1},
         {"an empty line", "\n", 1},
-        {"binary garbage, two lines", "\x89PNG\r\n\x1a\x00\xff\n", 2},
+        {"binary garbage, two lines", "\x89PNG\r\n\x1a\xff\n", 2},
         {"none", "", 0},
     };
     for (const auto& f : faelle) {
