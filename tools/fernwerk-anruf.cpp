@@ -3,6 +3,7 @@
 #include "AnrufDatagramm.h"
 #include "app/Aufrufoptionen.h"
 #include "app/EinzigeKopie.h"
+#include "intake/PortFeld.h"
 #include "intake/UdpEmpfaenger.h"
 #include "storage/IniDatei.h"
 
@@ -126,7 +127,7 @@ std::optional<quint16> laufendeKopieFragen(const QString& ordner) {
 // file is written only at start and close; else the port field stored in the settings file,
 // else the program's own default when no setting is stored.
 StandardPort standardPortErmitteln() {
-    constexpr int32_t ohneEinstellung = 100;
+    constexpr int32_t ohneEinstellung = fernwerk::PortOhneEinstellung;
     const QString ordner = speicherOrdner();
     if (ordner.isEmpty())
         return {ohneEinstellung, QStringLiteral("default, no settings folder")};
@@ -145,8 +146,9 @@ StandardPort standardPortErmitteln() {
             fernwerk::IniDatei::laden(ordner + QStringLiteral("Einstellungen.ini"));
         const int32_t wert = ini.liesGanzzahl(QStringLiteral("Editfelder"),
                                               QStringLiteral("cxSpinEdit1"), ohneEinstellung);
-        // The listener takes the low 16 bits of the field's value.
-        const auto port = static_cast<quint16>(static_cast<uint32_t>(wert) & 0xFFFFu);
+        // A value outside the field's range gives the program the default port, as it does here.
+        const auto port = static_cast<quint16>(
+            fernwerk::PortImBereich(wert) ? wert : fernwerk::PortOhneEinstellung);
         return {port, QStringLiteral("from %1%2").arg(pfad, zusatz)};
     } catch (const fernwerk::IniFehler&) {
         return {ohneEinstellung, QStringLiteral("default, %1 cannot be read%2").arg(pfad, zusatz)};

@@ -6,8 +6,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLocalServer>
@@ -16,13 +16,23 @@
 #include <QMessageBox>
 #include <QThread>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace fernwerk {
 
 namespace {
 constexpr int VerbindenMs = 2000;
+// How long a start tries to get the storage folder before it says that a copy runs; with the
+// last try's connection attempt cut to what is left, the answer comes within ten seconds.
+constexpr qint64 GeduldMs = 8000;
+// Between two tries: a copy that is starting or ending needs longer than this to change anything.
+constexpr qint64 PauseMs = 200;
+
+int restMs(const QDeadlineTimer& frist, qint64 hoechstens) {
+    return static_cast<int>(std::clamp<qint64>(frist.remainingTime(), 1, hoechstens));
 }
+} // namespace
 
 EinzigeKopie::EinzigeKopie(TForm1& form, QObject* parent) : QObject(parent), form_(form) {}
 
@@ -41,25 +51,27 @@ QString EinzigeKopie::serverName(const QString& ordner) {
 // a lock was written, a copy that has not begun to answer never will.
 constexpr qint64 FrischeSperreMs = 5000;
 
-bool EinzigeKopie::kopieAntwortet(const QString& name) {
+bool EinzigeKopie::kopieAntwortet(const QString& name, int wartenMs) {
     QLocalSocket anfrage;
     anfrage.connectToServer(name);
-    if (!anfrage.waitForConnected(VerbindenMs))
+    if (!anfrage.waitForConnected(wartenMs))
         return false;
     anfrage.write("zeigen\n");
-    anfrage.waitForBytesWritten(VerbindenMs);
+    anfrage.waitForBytesWritten(wartenMs);
     anfrage.disconnectFromServer();
     return true;
 }
 
 // The lock is the guard: exactly one start can create its file. A lock that is there while no copy
-// answers on the channel proves nothing (left by a copy that was killed, whose process id may now
-// belong to another program; empty; written on another machine) and is taken over, once it is
-// older than a start needs to begin answering. The takeover itself runs under a second, short
-// lock, so that two starts that find the same stale lock cannot both take it.
+// answers on the channel proves nothing by itself (left by a copy that was killed, whose process
+// id may now belong to another program; empty; written on another machine) and is taken over,
+// once it is older than a start needs to begin answering. A lock that a running process still
+// holds open cannot be removed: then a copy runs whose channel this start does not see (one
+// started with another temporary folder), and the start keeps trying, with a pause between tries,
+// until it gives up. The takeover itself runs under a second, short lock, so that two starts that
+// find the same stale lock cannot both take it.
 EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QString& name) {
-    QElapsedTimer seit;
-    seit.start();
+    const QDeadlineTimer frist(GeduldMs);
     for (;;) {
         auto sperre = std::make_unique<QLockFile>(datei);
         sperre->setStaleLockTime(0);
@@ -69,38 +81,37 @@ EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QS
         }
         if (sperre->error() != QLockFile::LockFailedError)
             return Belegung::KeineSperre;
-        if (kopieAntwortet(name))
+        if (kopieAntwortet(name, restMs(frist, VerbindenMs)))
             return Belegung::Belegt;
         const QDateTime geschrieben = QFileInfo(datei).lastModified();
         const qint64 alter =
             geschrieben.isValid() ? geschrieben.msecsTo(QDateTime::currentDateTime()) : 0;
-        if (alter >= 0 && alter < FrischeSperreMs && seit.elapsed() < 2 * FrischeSperreMs) {
-            QThread::msleep(100);
-            continue;
+        if (alter < 0 || alter >= FrischeSperreMs) {
+            QLockFile uebernahme(datei + QStringLiteral(".neu"));
+            uebernahme.setStaleLockTime(10000);
+            if (uebernahme.tryLock(0)) {
+                if (sperre->tryLock(0)) {
+                    sperre_ = std::move(sperre);
+                    return Belegung::Genommen;
+                }
+                if (kopieAntwortet(name, restMs(frist, VerbindenMs)))
+                    return Belegung::Belegt;
+                if (sperre->removeStaleLockFile() && sperre->tryLock(0)) {
+                    const QString zeile = QStringLiteral("Sperre %1 ohne laufende Kopie übernommen")
+                                              .arg(QDir::toNativeSeparators(datei));
+                    std::fprintf(stderr, "fernwerk: %s\n", zeile.toLocal8Bit().constData());
+                    LogZeile(form_.cxMemo1, zeile, true);
+                    sperre_ = std::move(sperre);
+                    return Belegung::Genommen;
+                }
+            } else if (uebernahme.error() != QLockFile::LockFailedError) {
+                return Belegung::KeineSperre;
+            }
+            // Another start is taking the lock over at this moment: the next try sees who won.
         }
-        QLockFile uebernahme(datei + QStringLiteral(".neu"));
-        uebernahme.setStaleLockTime(10000);
-        if (!uebernahme.tryLock(0) &&
-            (uebernahme.error() != QLockFile::LockFailedError || !uebernahme.tryLock(VerbindenMs)))
-            return uebernahme.error() == QLockFile::LockFailedError ? Belegung::Belegt
-                                                                    : Belegung::KeineSperre;
-        if (sperre->tryLock(0)) {
-            sperre_ = std::move(sperre);
-            return Belegung::Genommen;
-        }
-        if (kopieAntwortet(name))
+        if (frist.hasExpired())
             return Belegung::Belegt;
-        const QString zeile = QStringLiteral("Sperre %1 ohne laufende Kopie übernommen")
-                                  .arg(QDir::toNativeSeparators(datei));
-        std::fprintf(stderr, "fernwerk: %s\n", zeile.toLocal8Bit().constData());
-        LogZeile(form_.cxMemo1, zeile, true);
-        sperre->removeStaleLockFile();
-        if (sperre->tryLock(0)) {
-            sperre_ = std::move(sperre);
-            return Belegung::Genommen;
-        }
-        if (seit.elapsed() > 4 * FrischeSperreMs)
-            return Belegung::Belegt;
+        QThread::msleep(static_cast<unsigned long>(restMs(frist, PauseMs)));
     }
 }
 
@@ -179,7 +190,7 @@ void EinzigeKopie::laeuftSchonMelden(const QString& ordner) {
     QMessageBox::warning(nullptr, QGuiApplication::applicationName(), text, QMessageBox::Ok);
     // Closing the box hands the focus to whatever the window manager picks, which is seldom the
     // running copy: it is asked once more to come forward, now that nothing of ours is in front.
-    kopieAntwortet(serverName(ordner));
+    kopieAntwortet(serverName(ordner), VerbindenMs);
 }
 
 } // namespace fernwerk

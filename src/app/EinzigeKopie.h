@@ -47,7 +47,7 @@ private:
     void anfrageBeantworten(QLocalSocket* s);
     enum class Belegung { Genommen, Belegt, KeineSperre };
     Belegung sperreNehmen(const QString& datei, const QString& name);
-    static bool kopieAntwortet(const QString& name);
+    static bool kopieAntwortet(const QString& name, int wartenMs);
     void fensterZeigen();
     void laeuftSchonMelden(const QString& ordner);
 

@@ -2,6 +2,7 @@
 
 #include "automation/Rotation.h"
 #include "fenster/Tools.h"
+#include "intake/PortFeld.h"
 #include "intake/UdpEmpfaenger.h"
 #include "steuerelemente/GruppenStil.h"
 #include "steuerelemente/KnopfStil.h"
@@ -178,6 +179,7 @@ void TForm1::steuerelementeErstellen() {
     cxLabel2 = merken(label("cxLabel2", "Port:", cxGroupBox5), A::Label);
     cxLabel2->setGeometry(3, 16, 28, 17);
     cxSpinEdit1 = merken(zahlenfeld("cxSpinEdit1", 8123, cxGroupBox5), A::SpinEdit);
+    cxSpinEdit1->setRange(KleinsterPort, GroessterPort);
     cxSpinEdit1->setGeometry(31, 15, 57, 21);
     Check_PortAktiv =
         merken(new CheckBox("Check_PortAktiv", "Port Aktiv", cxGroupBox5), A::CheckBox);

@@ -241,6 +241,10 @@ private:
     // and whether it could not be read at all (then no save touches it).
     std::optional<IniDatei::Kodierung> iniKodierung_;
     bool iniUnlesbar_ = false;
+    // The click applications' file could not be read nor set aside: no save touches it.
+    bool klickAnwendungenLassen_ = false;
+    // The start said that the file is missing: the saves write it, even without an entry.
+    bool klickAnwendungenFehltGemeldet_ = false;
 };
 
 } // namespace fernwerk

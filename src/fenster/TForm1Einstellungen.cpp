@@ -2,10 +2,12 @@
 #include "fenster/TForm1.h"
 
 #include "fenster/Tools.h"
+#include "intake/PortFeld.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -76,10 +78,24 @@ void TForm1::EinstellungenLaden() {
             wiederhergestellt_.steuerelemente.insert(s.name);
             static_cast<CheckBox*>(s.objekt)->setzeStatus(ini.liesBool(Checkboxen, s.name, false));
             break;
-        case Steuerelement::Art::SpinEdit:
+        case Steuerelement::Art::SpinEdit: {
             wiederhergestellt_.steuerelemente.insert(s.name);
-            static_cast<QSpinBox*>(s.objekt)->setValue(ini.liesGanzzahl(Editfelder, s.name, 100));
+            int32_t wert = ini.liesGanzzahl(Editfelder, s.name, 100);
+            // The field would clamp such a value to its nearest end, a port nobody chose.
+            if (s.objekt == cxSpinEdit1 && !PortImBereich(wert)) {
+                LogZeile(cxMemo1,
+                         QStringLiteral("Port %1 aus Einstellungen.ini liegt nicht zwischen %2 "
+                                        "und %3; Port %4 wird verwendet")
+                             .arg(wert)
+                             .arg(KleinsterPort)
+                             .arg(GroessterPort)
+                             .arg(PortOhneEinstellung),
+                         true);
+                wert = PortOhneEinstellung;
+            }
+            static_cast<QSpinBox*>(s.objekt)->setValue(wert);
             break;
+        }
         case Steuerelement::Art::TextEdit:
             wiederhergestellt_.steuerelemente.insert(s.name);
             static_cast<QLineEdit*>(s.objekt)->setText(ini.liesText(Editfelder, s.name, QString()));
@@ -219,9 +235,12 @@ void TForm1::tabelleSpeichern(int index, const QString& pfad) {
 }
 
 // Neither a missing nor a damaged file keeps the program from starting: its points are then
-// clicked as points without a known application, and the log says so once.
+// clicked as points without a known application, and the log says so once. A damaged line costs
+// only its entry; the start's save then writes the rest back without it.
 void TForm1::klickAnwendungenLaden(const QString& ordner) {
     klickAnwendungen.clear();
+    klickAnwendungenLassen_ = false;
+    klickAnwendungenFehltGemeldet_ = false;
     const QString pfad = ordner + KlickAnwendungenDatei;
     const QString folge =
         QStringLiteral("; aufgenommene Klickpunkte werden ohne Prüfung der Anwendung geklickt");
@@ -229,12 +248,44 @@ void TForm1::klickAnwendungenLaden(const QString& ordner) {
         bool klickZeilen = false;
         for (const WhatsappSlot& s : whatsapp)
             klickZeilen = klickZeilen || s.tabelle->erstePosition(s.befehl.index, "Click") >= 0;
-        if (klickZeilen)
-            LogZeile(cxMemo1, KlickAnwendungenDatei + QStringLiteral(" fehlt") + folge, true);
+        if (klickZeilen) {
+            // The save writes the file, so that the next start does not say it again.
+            LogZeile(cxMemo1,
+                     KlickAnwendungenDatei + QStringLiteral(" fehlt") + folge +
+                         QStringLiteral(". Damit die Anwendung geprüft wird, die Klickpunkte mit "
+                                        "„Click“ neu aufnehmen."),
+                     true);
+            klickAnwendungenFehltGemeldet_ = true;
+        }
         return;
     }
     try {
-        klickAnwendungen = KlickAnwendungenLaden(pfad);
+        const KlickAnwendungenGelesen gelesen = KlickAnwendungenLaden(pfad);
+        klickAnwendungen = gelesen.anwendungen;
+        if (gelesen.beschaedigt > 0)
+            LogZeile(cxMemo1,
+                     KlickAnwendungenDatei +
+                         (gelesen.beschaedigt == 1
+                              ? QStringLiteral(": 1 beschädigte Zeile übersprungen")
+                              : QStringLiteral(": %1 beschädigte Zeilen übersprungen")
+                                    .arg(gelesen.beschaedigt)) +
+                         QStringLiteral("; die übrigen Einträge gelten weiter"),
+                     true);
+    } catch (const KlickAnwendungenZuGross& e) {
+        // Set aside rather than overwritten by the next save: it may hold what someone wants to
+        // look at. Where it cannot be moved, the saves of this run leave it alone.
+        const QString beiseite = pfad + QStringLiteral(".zu-gross");
+        QFile::remove(beiseite);
+        const bool verschoben = QFile::rename(pfad, beiseite);
+        klickAnwendungenLassen_ = !verschoben;
+        LogZeile(cxMemo1,
+                 KlickAnwendungenDatei + QStringLiteral(" nicht gelesen (") +
+                     QString::fromStdString(e.what()) +
+                     (verschoben ? QStringLiteral("), beiseitegelegt als ") +
+                                       KlickAnwendungenDatei + QStringLiteral(".zu-gross")
+                                 : QStringLiteral("), nicht beiseitezulegen und unverändert")) +
+                     folge,
+                 true);
     } catch (const KlickAnwendungenFehler& e) {
         LogZeile(cxMemo1,
                  KlickAnwendungenDatei + QStringLiteral(" nicht lesbar (") +
@@ -261,7 +312,8 @@ void TForm1::klickAnwendungenSpeichern(const QString& ordner) {
         }
         return true;
     });
-    if (klickAnwendungen.empty() && !QFileInfo::exists(pfad))
+    if (klickAnwendungenLassen_ ||
+        (klickAnwendungen.empty() && !QFileInfo::exists(pfad) && !klickAnwendungenFehltGemeldet_))
         return;
     try {
         KlickAnwendungenSpeichern(klickAnwendungen, pfad);

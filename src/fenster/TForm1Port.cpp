@@ -8,25 +8,30 @@
 
 namespace fernwerk {
 
-// The listener switches first; a switch-on that fails throws before colour and log line change.
-// At startup a port that cannot be opened does not stop the start: the box is left unticked and
-// red, the log says why, and the same text comes up in a box once the window is shown.
+// The listener switches first; a switch-on that fails leaves the colour as it is, and the log
+// keeps the reason beside the box that shows it, as the box is gone once it is closed. By hand
+// the error goes on to the error box and "Port Aktiv" stays ticked. At startup a port that cannot
+// be opened does not stop the start: the box is left unticked, and the same text comes up in a
+// box once the window is shown.
 void TForm1::Check_PortAktivPropertiesChange() {
     if (Check_PortAktiv->isChecked()) {
         try {
             IdUDPServer1->einschalten(cxSpinEdit1->value());
         } catch (const BindFehler& e) {
+            const QString text = QString::fromStdString(e.what());
+            LogZeile(cxMemo1, QStringLiteral("UDP nicht aktiv: ") + text, true);
             if (!startLaeuft_)
                 throw;
-            const QString text = QString::fromStdString(e.what());
             Check_PortAktiv->setChecked(false); // the listener is off already: no handler
             statusFarbeSetzen(Check_PortAktiv);
-            LogZeile(cxMemo1, QStringLiteral("UDP nicht aktiv: ") + text, true);
             nachDemZeigen([this, text] { fehlerAnzeige(text); });
             return;
         }
         statusFarbeSetzen(Check_PortAktiv);
-        LogZeile(cxMemo1, QStringLiteral("UDP Aktiv Port: ") + cxSpinEdit1->text(), true);
+        // The port the sockets hold, which is what a sender must be told.
+        LogZeile(cxMemo1,
+                 QStringLiteral("UDP Aktiv Port: ") + QString::number(IdUDPServer1->portIPv4()),
+                 true);
     } else {
         IdUDPServer1->ausschalten();
         statusFarbeSetzen(Check_PortAktiv);

@@ -68,7 +68,12 @@ void TForm1::nachDemZeigen(std::function<void()> aufruf) {
     QTimer::singleShot(0, this, std::move(aufruf));
 }
 
+// Every way the program ends (the close button, a signal, the end of the session) asks here, so
+// a cell's text typed but not yet confirmed is taken here, before the save.
 void TForm1::FormCloseQuery(bool& CanClose) {
+    Tabelle_SperrlisteAnsicht->editorUebernehmen();
+    for (const WhatsappSlot& s : whatsapp)
+        s.ansicht->editorUebernehmen();
     EinstellungenSpeichern();
     CanClose = true;
 }

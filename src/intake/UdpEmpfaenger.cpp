@@ -15,7 +15,12 @@ std::string bindText(BindFehler::Ursache ursache, quint16 port, const QString& s
     QString text;
     switch (ursache) {
     case BindFehler::Ursache::Belegt:
-        return "Could not bind socket. Address and port are already in use.";
+        // The first sentence is the one users and their support know; the second says what to do.
+        text = QStringLiteral("Could not bind socket. Address and port are already in use. "
+                              "Port %1 ist belegt: bitte einen anderen Port wählen oder das "
+                              "Programm beenden, das ihn benutzt.")
+                   .arg(port);
+        break;
     case BindFehler::Ursache::KeineBerechtigung:
         text = QStringLiteral("Port %1 kann nicht geöffnet werden: keine Berechtigung.").arg(port);
 #if defined(__unix__)

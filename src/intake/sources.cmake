@@ -1,4 +1,5 @@
 target_sources(fernwerk_lib PRIVATE
+    intake/PortFeld.h
     intake/UdpEmpfaenger.cpp
     intake/UdpEmpfaenger.h
     intake/UdpWaechter.cpp

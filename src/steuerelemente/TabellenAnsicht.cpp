@@ -157,9 +157,21 @@ void TabellenAnsicht::mouseDoubleClickEvent(QMouseEvent* event) {
 bool TabellenAnsicht::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
     const bool geoeffnet = QTableView::edit(index, trigger, event);
     if (geoeffnet)
-        if (QWidget* editor = indexWidget(index))
+        if (QWidget* editor = indexWidget(index)) {
             editor->installEventFilter(this);
+            offenerEditor_ = editor;
+        }
     return geoeffnet;
+}
+
+// Qt opens every editor through edit() above, also the next cell's on Tab, so the last one
+// opened is the one open.
+void TabellenAnsicht::editorUebernehmen() {
+    if (state() != EditingState || !offenerEditor_)
+        return;
+    QWidget* editor = offenerEditor_;
+    commitData(editor);
+    closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void TabellenAnsicht::paintEvent(QPaintEvent* event) {

@@ -28,6 +28,9 @@ public:
     ZeilenHandle fokussierteZeile() const;
     void inSichtBringen(const ZeilenHandle& zeile);
     bool editorOffen() const { return state() == EditingState; }
+    // An open cell editor's text becomes the cell's, as if the user had confirmed it, and the
+    // editor closes; nothing happens without one.
+    void editorUebernehmen();
 
     // Asks "Delete record(s)?"; replaceable so tests can answer without a dialog.
     static std::function<bool(QWidget* parent)> loeschenBestaetigen;
@@ -60,6 +63,7 @@ private:
     Tabelle* tabelle_;
     QPersistentModelIndex gedrueckt_; // the cell under the last left press
     QPointer<QWidget> klickEditor_;   // an editor opened by a click, until its own first press
+    QPointer<QWidget> offenerEditor_; // the editor last opened, however that happened
 };
 
 } // namespace fernwerk

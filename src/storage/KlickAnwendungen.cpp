@@ -45,13 +45,17 @@ QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen) {
     return text;
 }
 
-KlickAnwendungen KlickAnwendungenAusText(const QByteArray& text) {
-    if (!text.endsWith('\n'))
-        throw KlickAnwendungenFehler("die Datei endet nicht mit einer vollständigen Zeile");
-    const QList<QByteArray> zeilen = text.chopped(1).split('\n');
-    if (zeilen.front() != Kopfzeile)
+KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text) {
+    QList<QByteArray> zeilen = text.split('\n');
+    // A text that ends with its line break leaves an empty piece after it; a last line without
+    // one was cut short.
+    const bool vollstaendig = zeilen.back().isEmpty();
+    zeilen.removeLast();
+    if (zeilen.isEmpty() || zeilen.front() != Kopfzeile)
         throw KlickAnwendungenFehler("die erste Zeile nennt das Format nicht");
-    KlickAnwendungen anwendungen;
+    KlickAnwendungenGelesen gelesen;
+    if (!vollstaendig)
+        ++gelesen.beschaedigt;
     for (qsizetype i = 1; i < zeilen.size(); ++i) {
         const QList<QByteArray> felder = zeilen[i].split('\t');
         bool ok = felder.size() == 5;
@@ -61,13 +65,15 @@ KlickAnwendungen KlickAnwendungenAusText(const QByteArray& text) {
             punkt = {static_cast<int>(ganzzahl(felder[0], slotOk)), ganzzahl(felder[1], xOk),
                      ganzzahl(felder[2], yOk)};
             ok = slotOk && xOk && yOk && punkt.slot >= 1 && punkt.slot <= 6 &&
-                 !felder[3].isEmpty() && !anwendungen.contains(punkt);
+                 !felder[3].isEmpty() && !gelesen.anwendungen.contains(punkt);
         }
-        if (!ok)
-            throw KlickAnwendungenFehler("Zeile " + std::to_string(i + 1) + " ist beschädigt");
-        anwendungen[punkt] = {dekodieren(felder[3]), dekodieren(felder[4])};
+        if (!ok) {
+            ++gelesen.beschaedigt;
+            continue;
+        }
+        gelesen.anwendungen[punkt] = {dekodieren(felder[3]), dekodieren(felder[4])};
     }
-    return anwendungen;
+    return gelesen;
 }
 
 void KlickAnwendungenSpeichern(const KlickAnwendungen& anwendungen, const QString& pfad) {
@@ -76,13 +82,20 @@ void KlickAnwendungenSpeichern(const KlickAnwendungen& anwendungen, const QStrin
         throw KlickAnwendungenFehler(ersetzt.fehlerText.toStdString());
 }
 
-KlickAnwendungen KlickAnwendungenLaden(const QString& pfad) {
+KlickAnwendungenGelesen KlickAnwendungenLaden(const QString& pfad) {
     QFile datei(pfad);
     if (!datei.open(QIODevice::ReadOnly))
         throw KlickAnwendungenFehler(datei.errorString().toStdString());
-    const QByteArray text = datei.readAll();
+    if (datei.size() > KlickAnwendungenHoechstGroesse)
+        throw KlickAnwendungenZuGross(
+            "größer als " + std::to_string(KlickAnwendungenHoechstGroesse / 1024) + " KiB");
+    // A file that grows while it is read is read no further than the bound.
+    const QByteArray text = datei.read(KlickAnwendungenHoechstGroesse + 1);
     if (datei.error() != QFile::NoError)
         throw KlickAnwendungenFehler(datei.errorString().toStdString());
+    if (text.size() > KlickAnwendungenHoechstGroesse)
+        throw KlickAnwendungenZuGross(
+            "größer als " + std::to_string(KlickAnwendungenHoechstGroesse / 1024) + " KiB");
     return KlickAnwendungenAusText(text);
 }
 

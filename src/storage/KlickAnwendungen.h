@@ -35,17 +35,37 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A file larger than this is not read. A line takes some 40 bytes plus the names, and there is one
+// per click point recorded by hand: a real file stays far below, and reading a file that grew
+// beyond it by some fault would cost memory and start-up time for nothing of use.
+constexpr qint64 KlickAnwendungenHoechstGroesse = 1024 * 1024;
+
+// A file over the size bound, not read.
+class KlickAnwendungenZuGross : public KlickAnwendungenFehler {
+public:
+    using KlickAnwendungenFehler::KlickAnwendungenFehler;
+};
+
+// What a text held: the points of its good lines, and how many lines were damaged and skipped.
+struct KlickAnwendungenGelesen {
+    KlickAnwendungen anwendungen;
+    int beschaedigt = 0;
+};
+
 // The file's bytes: a first line naming the format, then one line per point with slot, X, Y,
 // application and window class separated by tabs, UTF-8, with '%', tabs, line breaks and other
 // control characters written as %XX.
 QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen);
-// Throws KlickAnwendungenFehler, saying where, for anything that is not such a text.
-KlickAnwendungen KlickAnwendungenAusText(const QByteArray& text);
+// A damaged line (a wrong field, a point already named, a last line cut short) costs only that
+// line. Throws KlickAnwendungenFehler when the first line does not name the format: such a text
+// is no file of this kind at all.
+KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text);
 
 // Through a temporary file that replaces the old one only once it is complete; a file that
 // already holds these bytes is left alone. Throws KlickAnwendungenFehler when it cannot be saved.
 void KlickAnwendungenSpeichern(const KlickAnwendungen& anwendungen, const QString& pfad);
-// Throws KlickAnwendungenFehler when the file cannot be read or is damaged.
-KlickAnwendungen KlickAnwendungenLaden(const QString& pfad);
+// Throws KlickAnwendungenZuGross, before reading anything, for a file over the size bound, and
+// KlickAnwendungenFehler when the file cannot be read or is no file of this kind.
+KlickAnwendungenGelesen KlickAnwendungenLaden(const QString& pfad);
 
 } // namespace fernwerk

@@ -6,6 +6,7 @@
 #include "XFenster.h"
 #include "support/XTestClient.h"
 
+#include <QFile>
 #include <QUdpSocket>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,11 @@ void schreibeTabellen(const Speicherordner& speicher) {
                                   {"Warten", "300", std::nullopt},
                                   {"Paste", std::nullopt, std::nullopt}});
     speicher.schreibeSchritte(3, {{"Paste", std::nullopt, std::nullopt}, {"Click", "-5", "7"}});
+    // With the applications of the click points, as a folder the program has saved holds them.
+    QFile anwendungen(speicher.pfad("KlickAnwendungen.txt"));
+    ASSERT_TRUE(anwendungen.open(QIODevice::WriteOnly));
+    anwendungen.write("Fernwerk Klick-Anwendungen 1\n1\t640\t512\tWhatsApp\t\n"
+                      "3\t-5\t7\tWhatsApp\t\n");
 }
 
 QMap<QString, QByteArray> tabellen(const Speicherordner& speicher) {

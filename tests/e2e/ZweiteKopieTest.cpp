@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSysInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,44 @@ TEST(ZweiteKopie, ASecondStartSaysSoRaisesTheRunningCopyTouchesNoFileAndFails) {
     EXPECT_EQ(erste.warteAufEnde(), std::optional<int>(0)) << erste.fehlerAusgabe().toStdString();
     EXPECT_FALSE(QFileInfo::exists(speicher.pfad("Fernwerk.lock")))
         << "the lock goes with the copy";
+}
+
+// A running copy whose channel a second start cannot see (each started with its own temporary
+// folder): the lock it holds open is not taken over, nothing claims that it was, and the second
+// start refuses as usual once its tries are spent. Tried without a pause, every try wrote a line.
+TEST(ZweiteKopie, ACopyWhoseChannelIsNotFoundIsRefusedWithoutATakeoverOrABusyLoop) {
+    Speicherordner speicher;
+    ASSERT_TRUE(speicher.gueltig());
+    QTemporaryDir tempErste, tempZweite;
+    ASSERT_TRUE(tempErste.isValid() && tempZweite.isValid());
+    XFenster x;
+    XTestClient tasten;
+
+    FernwerkProzess erste(speicher.datenOrdner());
+    erste.umgebung("TMPDIR", tempErste.path());
+    ASSERT_EQ(erste.starten().toStdString(), "");
+    const unsigned long fenster = erste.warteAufHauptfenster(x);
+    ASSERT_NE(fenster, 0u) << erste.fehlerAusgabe().toStdString();
+
+    FernwerkProzess zweite(speicher.datenOrdner());
+    zweite.umgebung("TMPDIR", tempZweite.path());
+    ASSERT_EQ(zweite.starten().toStdString(), "");
+    const unsigned long box = zweite.warteAufFenster(x, [](unsigned long) { return true; });
+    ASSERT_NE(box, 0u) << zweite.fehlerAusgabe().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tasten.activeWindow() == box; }, 10000));
+    tasten.chord({"Return"});
+    EXPECT_EQ(zweite.warteAufEnde(), std::optional<int>(2));
+    const QString fehler = zweite.fehlerAusgabe();
+    EXPECT_EQ(fehler.count("übernommen"), 0) << fehler.left(2000).toStdString();
+    EXPECT_EQ(fehler.count("fernwerk: "), 1) << fehler.left(2000).toStdString();
+    EXPECT_TRUE(fehler.contains("fernwerk: Fernwerk läuft bereits (Speicherordner " +
+                                speicher.pfad() + ")."))
+        << fehler.left(2000).toStdString();
+
+    EXPECT_TRUE(erste.laeuft());
+    EXPECT_FALSE(erste.fehlerAusgabe().contains("übernommen"));
+    x.schliessenAnfordern(fenster);
+    EXPECT_EQ(erste.warteAufEnde(), std::optional<int>(0)) << erste.fehlerAusgabe().toStdString();
 }
 
 TEST(ZweiteKopie, TheLockOfAKilledCopyDoesNotBlockTheNextStart) {

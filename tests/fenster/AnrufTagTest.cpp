@@ -4,6 +4,7 @@
 #include "FensterFixture.h"
 
 #include "intake/UdpEmpfaenger.h"
+#include "support/FreierPort.h"
 
 #include <QEventLoop>
 #include <QLineEdit>
@@ -21,7 +22,7 @@ struct AnrufTagFixture : FensterFixture {
 
     void SetUp() override {
         FensterFixture::SetUp();
-        form->cxSpinEdit1->setValue(0);
+        form->cxSpinEdit1->setValue(freierPort());
         form->Check_PortAktiv->setzeStatus(true);
         ASSERT_TRUE(form->IdUDPServer1->aktiv());
         schritte(1, {{"Click", "10", "20"}, {"Warten", "3", nullptr}, {"Paste", nullptr, nullptr}});

@@ -66,7 +66,7 @@ TEST_F(EinstellungenFixture, StoredValuesFollowTheIntegerRule) {
     struct Fall {
         const char* wert;
         bool box; // Check_WA3Aktiv
-        int port; // cxSpinEdit1
+        int zahl; // EditSpinKey2KeyDelay
     };
     const Fall faelle[] = {
         {"2", true, 2},        {"true", false, 100},       {"0x1FA3", true, 8099},
@@ -77,12 +77,55 @@ TEST_F(EinstellungenFixture, StoredValuesFollowTheIntegerRule) {
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.wert);
         iniSchreiben(QByteArray("[Checkboxen]\nCheck_WA3Aktiv=") + f.wert +
-                     "\n[Editfelder]\ncxSpinEdit1=" + f.wert + "\n");
+                     "\n[Editfelder]\nEditSpinKey2KeyDelay=" + f.wert + "\n");
         form->whatsapp[2].aktiv->setzeStatus(false);
         form->EinstellungenLaden();
         EXPECT_EQ(form->whatsapp[2].aktiv->isChecked(), f.box);
         EXPECT_EQ(form->whatsapp[2].aktiv->statusFarbe(), f.box ? TForm1::Gruen : TForm1::Rot);
+        EXPECT_EQ(form->EditSpinKey2KeyDelay->value(), f.zahl);
+    }
+}
+
+// A stored port the field cannot hold is no port anybody chose: the field takes the default,
+// as for a value that is no number, and the log says so once.
+TEST_F(EinstellungenFixture, AStoredPortOutsideTheFieldsRangeGivesTheDefaultAndOneLine) {
+    const struct {
+        const char* wert;
+        int port;
+        bool zeile;
+    } faelle[] = {{"81230", 100, true},   {"0", 100, true},        {"-1", 100, true},
+                  {"65536", 100, true},   {"65535", 65535, false}, {"1", 1, false},
+                  {"8123abc", 100, false}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.wert);
+        form->Btn_ClearClick();
+        iniSchreiben(QByteArray("[Editfelder]\ncxSpinEdit1=") + f.wert + "\n");
+        form->EinstellungenLaden();
         EXPECT_EQ(form->cxSpinEdit1->value(), f.port);
+        const QStringList erwartet =
+            f.zeile ? QStringList{QStringLiteral("Port %1 aus Einstellungen.ini liegt nicht "
+                                                 "zwischen 1 und 65535; Port 100 wird verwendet")
+                                      .arg(f.wert)}
+                    : QStringList{};
+        EXPECT_EQ(logZeilen(), erwartet);
+    }
+}
+
+// With "Port Aktiv" stored on, the log names the port the listener holds, never the stored value.
+TEST_F(EinstellungenFixture, AStoredPortOutsideTheRangeIsNotShownAsTheListenersPort) {
+    iniSchreiben("[Checkboxen]\nCheck_PortAktiv=1\n[Editfelder]\ncxSpinEdit1=81230\n");
+    form->starten();
+    const QStringList zeilen = logZeilen();
+    ASSERT_GE(zeilen.size(), 2) << zeilen.join('\n').toStdString();
+    EXPECT_TRUE(zeilen[0].startsWith("Port 81230 aus Einstellungen.ini"));
+    EXPECT_TRUE(zeilen.filter("81230").size() == 1) << zeilen.join('\n').toStdString();
+    if (form->IdUDPServer1->aktiv()) {
+        EXPECT_EQ(zeilen[1], "UDP Aktiv Port: 100");
+        EXPECT_EQ(form->IdUDPServer1->portIPv4(), 100);
+        EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Gruen);
+    } else {
+        EXPECT_TRUE(zeilen[1].startsWith("UDP nicht aktiv: Port 100 ")) << zeilen[1].toStdString();
+        EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
     }
 }
 
@@ -161,7 +204,8 @@ TEST_F(EinstellungenFixture, AFailingListenerStopsTheLoadAtPortAktiv) {
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
     EXPECT_FALSE(form->Check_VorneAnstellen->isChecked()) << "controls after it are not restored";
     EXPECT_EQ(form->whatsapp[0].tabelle->anzahlZeilen(), 0);
-    EXPECT_EQ(logZeilen(), QStringList{});
+    ASSERT_EQ(logZeilen().size(), 1);
+    EXPECT_TRUE(logZeilen()[0].startsWith("UDP nicht aktiv: Could not bind socket."));
 
     const QByteArray wa1 = lesen("TabelleWA1.txt");
     form->EinstellungenSpeichern();

@@ -2,6 +2,7 @@
 
 #include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
+#include "support/FreierPort.h"
 
 #include <QApplication>
 #include <QGroupBox>
@@ -161,7 +162,7 @@ TEST_F(FensterFixture, StatusColoursFollowEveryChangeOfState) {
                                   form->Check_PortAktiv};
     for (auto& s : form->whatsapp)
         status.push_back(s.aktiv);
-    form->cxSpinEdit1->setValue(0); // "Port Aktiv" switches the listener on: a port of the system's
+    form->cxSpinEdit1->setValue(freierPort()); // "Port Aktiv" switches the listener on
     for (CheckBox* box : status) {
         EXPECT_EQ(box->statusFarbe(), QColor(255, 0, 0)) << box->objectName().toStdString();
         box->setzeStatus(true);
@@ -325,7 +326,7 @@ TEST_F(FensterFixture, TheSlotOfTheNextCallIsMarked) {
         return m;
     };
     auto ankreuzen = [&](CheckBox* box) { klicken(box, kaestchen(box)); };
-    form->cxSpinEdit1->setValue(0);
+    form->cxSpinEdit1->setValue(freierPort());
     ankreuzen(form->Check_PortAktiv);
     ASSERT_TRUE(form->IdUDPServer1->aktiv());
     auto anruf = [&](int erwarteterSlot) {

@@ -1,12 +1,16 @@
 // The application remembered for each recorded click point: taken when a recording ends, kept in
 // its own file in the storage folder beside the tables, read back at the next start; a missing or
-// damaged file costs one log line and never keeps the program from starting or saving. A row
+// damaged file costs one log line and never keeps the program from starting or saving; a damaged
+// line costs only its entry. A row
 // whose recording has no point yet never reaches the table file.
 #include "SpeicherFixture.h"
 
 #include "storage/KlickAnwendungen.h"
 #include "storage/TabellenDatei.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace fernwerk;
@@ -98,9 +102,10 @@ TEST_F(KlickAnwendungenFixture, ARecordedClickKeepsItsApplicationAcrossARestart)
         << zweites->logText().toStdString();
 }
 
-// The file is written next to the tables and only when there is something in it; a file that
-// cannot be read or written costs one log line, and the program starts and saves as usual.
-TEST_F(KlickAnwendungenFixture, AMissingDamagedOrUnwritableFileCostsOneLogLine) {
+// The file is written next to the tables and only when there is something in it or the user was
+// told that it is missing, which is said once, with what to do. A file that cannot be read or
+// written costs one log line, and the program starts and saves as usual.
+TEST_F(KlickAnwendungenFixture, AMissingOrUnwritableFileCostsOneLogLineOnce) {
     ASSERT_TRUE(speichern());
     EXPECT_EQ(lesen("KlickAnwendungen.txt"), "<missing>") << "nothing to keep, no file";
     EXPECT_FALSE(neuStarten()->logText().contains("KlickAnwendungen"))
@@ -108,33 +113,23 @@ TEST_F(KlickAnwendungenFixture, AMissingDamagedOrUnwritableFileCostsOneLogLine) 
 
     schritte(1, {{"Click", "10", "20"}});
     ASSERT_TRUE(speichern());
+    QFile::remove(ordner + "KlickAnwendungen.txt");
     EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"),
               QStringList{"KlickAnwendungen.txt fehlt; aufgenommene Klickpunkte werden ohne "
-                          "Prüfung der Anwendung geklickt"});
+                          "Prüfung der Anwendung geklickt. Damit die Anwendung geprüft wird, die "
+                          "Klickpunkte mit „Click“ neu aufnehmen."});
+    EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"), QStringList{})
+        << "told once, not at every start";
 
-    const struct {
-        QByteArray inhalt;
-        const char* grund;
-    } schaeden[] = {
-        {"Fernwerk Klick-Anwendungen 1\n1\t10\t20\tWhatsApp", "die Datei endet nicht mit einer "
-                                                              "vollständigen Zeile"},
-        {"\x89PNG\r\n\x1a\n", "die erste Zeile nennt das Format nicht"},
-        {"Fernwerk Klick-Anwendungen 1\n1\t10\t20\tWhatsApp\t\n7\t1\t2\tX\t\n", "Zeile 3 ist "
-                                                                                "beschädigt"},
-    };
-    for (const auto& s : schaeden) {
-        SCOPED_TRACE(s.grund);
-        schreiben("KlickAnwendungen.txt", s.inhalt);
-        const auto zweites = neuStarten();
-        EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"),
-                  QStringList{QStringLiteral("KlickAnwendungen.txt nicht lesbar (") +
-                              QString::fromUtf8(s.grund) +
-                              QStringLiteral("); aufgenommene Klickpunkte werden ohne Prüfung der "
-                                             "Anwendung geklickt")});
-        EXPECT_TRUE(zweites->klickAnwendungen.empty());
-        EXPECT_EQ(ZelleText(zweites->whatsapp[0].tabelle->zeile(0), zweites->whatsapp[0].x), "10")
-            << "the tables load";
-    }
+    schreiben("KlickAnwendungen.txt", "\x89PNG\r\n\x1a\n");
+    const auto fremd = neuStarten();
+    EXPECT_EQ(logOhneStempel(*fremd).filter("KlickAnwendungen"),
+              QStringList{"KlickAnwendungen.txt nicht lesbar (die erste Zeile nennt das Format "
+                          "nicht); aufgenommene Klickpunkte werden ohne Prüfung der Anwendung "
+                          "geklickt"});
+    EXPECT_TRUE(fremd->klickAnwendungen.empty());
+    EXPECT_EQ(ZelleText(fremd->whatsapp[0].tabelle->zeile(0), fremd->whatsapp[0].x), "10")
+        << "the tables load";
 
     // A folder where the file should be: the save still writes the tables and may close.
     QFile::remove(ordner + "KlickAnwendungen.txt");
@@ -147,6 +142,69 @@ TEST_F(KlickAnwendungenFixture, AMissingDamagedOrUnwritableFileCostsOneLogLine) 
     EXPECT_TRUE(logZeilen().last().startsWith("KlickAnwendungen.txt nicht gespeichert: "))
         << logZeilen().last().toStdString();
     EXPECT_EQ(gespeichert(1, 0), (QStringList{"Click", "Paste"}));
+}
+
+// A damaged line costs only its entry: the others are used, the start's save writes them back
+// without it, and one line says how many were skipped.
+TEST_F(KlickAnwendungenFixture, ADamagedLineCostsOnlyItsEntryAndTheRestIsSavedBack) {
+    schritte(1, {{"Click", "10", "20"}, {"Click", "30", "40"}});
+    ASSERT_TRUE(speichern());
+    const QByteArray kopf = "Fernwerk Klick-Anwendungen 1\n";
+    const QByteArray zehn = "1\t10\t20\tWhatsApp\t\n", dreissig = "1\t30\t40\tSignal\t\n";
+    const struct {
+        const char* was;
+        QByteArray inhalt;
+        const char* zeile;
+    } faelle[] = {
+        {"a bad slot between", kopf + zehn + "7\t1\t2\tX\t\n" + dreissig,
+         "KlickAnwendungen.txt: 1 beschädigte Zeile übersprungen; die übrigen Einträge gelten "
+         "weiter"},
+        {"two, and the last cut short", kopf + zehn + "\x01\x02\n" + dreissig + "1\t50\t6",
+         "KlickAnwendungen.txt: 2 beschädigte Zeilen übersprungen; die übrigen Einträge gelten "
+         "weiter"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        schreiben("KlickAnwendungen.txt", f.inhalt);
+        const auto zweites = neuStarten();
+        EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"), QStringList{f.zeile});
+        EXPECT_EQ(zweites->klickAnwendungen, (KlickAnwendungen{{{1, 10, 20}, {"WhatsApp", {}}},
+                                                               {{1, 30, 40}, {"Signal", {}}}}));
+        EXPECT_EQ(lesen("KlickAnwendungen.txt"), kopf + zehn + dreissig) << "saved back";
+        EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"), QStringList{})
+            << "the next start finds nothing to skip";
+    }
+}
+
+// A file over the size bound is not read but moved aside, where the next save cannot overwrite
+// it; the start goes on without its entries, and saves write a new file as usual.
+TEST_F(KlickAnwendungenFixture, AFileOverTheSizeBoundIsSetAsideUnread) {
+    schritte(1, {{"Click", "10", "20"}});
+    ASSERT_TRUE(speichern());
+    const QByteArray anfang = "Fernwerk Klick-Anwendungen 1\n1\t10\t20\tWhatsApp\t\n";
+    const qint64 groesse = qint64(300) * 1024 * 1024;
+    {
+        QFile f(ordner + "KlickAnwendungen.txt");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(anfang);
+        ASSERT_TRUE(f.resize(groesse)); // sparse: nothing more is written
+    }
+    const auto zweites = neuStarten();
+    EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"),
+              QStringList{"KlickAnwendungen.txt nicht gelesen (größer als 1024 KiB), "
+                          "beiseitegelegt als KlickAnwendungen.txt.zu-gross; aufgenommene "
+                          "Klickpunkte werden ohne Prüfung der Anwendung geklickt"});
+    EXPECT_TRUE(zweites->klickAnwendungen.empty());
+    EXPECT_EQ(QFileInfo(ordner + "KlickAnwendungen.txt.zu-gross").size(), groesse);
+    EXPECT_EQ(lesen("KlickAnwendungen.txt"), "<missing>");
+    EXPECT_EQ(ZelleText(zweites->whatsapp[0].tabelle->zeile(0), zweites->whatsapp[0].x), "10");
+
+    zweites->klickAnwendungen[{1, 10, 20}] = {"WhatsApp", {}};
+    bool darf = false;
+    zweites->FormCloseQuery(darf);
+    EXPECT_TRUE(darf);
+    EXPECT_EQ(lesen("KlickAnwendungen.txt"), anfang);
+    EXPECT_EQ(QFileInfo(ordner + "KlickAnwendungen.txt.zu-gross").size(), groesse);
 }
 
 // A close request while a recording has no point yet saves the tables without its row; once the

@@ -1,6 +1,7 @@
 #include "FensterFixture.h"
 
 #include "intake/UdpEmpfaenger.h"
+#include "support/FreierPort.h"
 #include "support/SignalStapel.h"
 
 #include <QPushButton>
@@ -20,11 +21,6 @@ struct PortFixture : FensterFixture {
     void klicken() {
         QTest::mouseClick(form->Check_PortAktiv, Qt::LeftButton, {},
                           QPoint(5, form->Check_PortAktiv->height() / 2));
-    }
-    static quint16 freierPort() {
-        QUdpSocket s;
-        s.bind(QHostAddress::AnyIPv4, 0);
-        return s.localPort();
     }
     bool ankunft(quint16 port, const QByteArray& daten) {
         const qsizetype vorher = logZeilen().size();
@@ -58,12 +54,30 @@ TEST_F(PortFixture, TickingSwitchesTheListenerOnAndOffWithLinesAndColours) {
     EXPECT_TRUE(fehler.isEmpty());
 }
 
-TEST_F(PortFixture, PortZeroLetsTheSystemChoose) {
-    form->cxSpinEdit1->setValue(0);
+// Port 0 would bind a port the system picks and nobody sends to, a value beyond 16 bits one that
+// the field does not show: the field offers neither, by keyboard or otherwise.
+TEST_F(PortFixture, TheFieldOffersPorts1To65535Only) {
+    EXPECT_EQ(form->cxSpinEdit1->minimum(), 1);
+    EXPECT_EQ(form->cxSpinEdit1->maximum(), 65535);
+    const struct {
+        const char* getippt;
+        int wert;
+    } faelle[] = {{"81230", 8123}, {"0", 8123}, {"-5", 5}, {"65535", 65535}, {"1", 1}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.getippt);
+        form->cxSpinEdit1->setValue(8123);
+        form->cxSpinEdit1->setFocus();
+        form->cxSpinEdit1->selectAll();
+        QTest::keyClicks(form->cxSpinEdit1, f.getippt);
+        QTest::keyClick(form->cxSpinEdit1, Qt::Key_Return);
+        EXPECT_EQ(form->cxSpinEdit1->value(), f.wert);
+    }
+    const quint16 port = freierPort();
+    form->cxSpinEdit1->setValue(port);
     klicken();
-    EXPECT_EQ(logZeilen(), QStringList{"UDP Aktiv Port: 0"});
-    EXPECT_NE(form->IdUDPServer1->portIPv4(), 0);
-    EXPECT_TRUE(ankunft(form->IdUDPServer1->portIPv4(), "x"));
+    EXPECT_EQ(logZeilen().last(), "UDP Aktiv Port: " + QString::number(port));
+    EXPECT_EQ(form->IdUDPServer1->portIPv4(), port);
+    EXPECT_TRUE(ankunft(port, "x"));
 }
 
 TEST_F(PortFixture, AHeldPortShowsTheErrorAndLeavesTheBoxTickedAndRed) {
@@ -71,13 +85,15 @@ TEST_F(PortFixture, AHeldPortShowsTheErrorAndLeavesTheBoxTickedAndRed) {
     ASSERT_TRUE(belegt.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress));
     form->cxSpinEdit1->setValue(belegt.localPort());
     klicken();
-    EXPECT_EQ(fehler, QStringList{"Could not bind socket. Address and port are already in use."});
+    ASSERT_EQ(fehler.size(), 1);
+    EXPECT_TRUE(
+        fehler[0].startsWith("Could not bind socket. Address and port are already in use."));
     EXPECT_TRUE(form->Check_PortAktiv->isChecked());
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
-    EXPECT_EQ(logZeilen(), QStringList{});
+    EXPECT_EQ(logZeilen(), QStringList{"UDP nicht aktiv: " + fehler[0]});
     EXPECT_FALSE(form->IdUDPServer1->aktiv());
     klicken();
-    EXPECT_EQ(logZeilen(), QStringList{"UDP deaktiviert"});
+    EXPECT_EQ(logZeilen().last(), "UDP deaktiviert");
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
 }
 
@@ -133,7 +149,7 @@ TEST_F(PortFixture, SwitchingOffAndOnDuringAReplayWaitKeepsTheListenerWorking) {
 // One call at a time: a call that arrives over the other address family while a replay waits is
 // handled after that replay, and its number is typed only after the first one is complete.
 TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
-    form->cxSpinEdit1->setValue(0);
+    form->cxSpinEdit1->setValue(freierPort());
     klicken();
     if (!form->IdUDPServer1->portIPv6())
         GTEST_SKIP() << "this system offers no IPv6";
@@ -183,7 +199,7 @@ TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
 // Outside a replay the window still hears calls while it pumps events by itself: a call that
 // arrives during a click recording is handled there, while the recording goes on.
 TEST_F(PortFixture, ACallDuringAClickRecordingIsHandledThere) {
-    form->cxSpinEdit1->setValue(0);
+    form->cxSpinEdit1->setValue(freierPort());
     klicken();
     const quint16 port = form->IdUDPServer1->portIPv4();
     desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
@@ -203,7 +219,7 @@ TEST_F(PortFixture, ACallDuringAClickRecordingIsHandledThere) {
 // A close request that ends the program: calls waiting behind the running replay are not
 // handled, and none that comes later.
 TEST_F(PortFixture, AfterTheEndOfCallsNoWaitingOrLaterCallIsHandled) {
-    form->cxSpinEdit1->setValue(0);
+    form->cxSpinEdit1->setValue(freierPort());
     klicken();
     const quint16 port = form->IdUDPServer1->portIPv4();
     form->Check_Automatik->setzeStatus(true);

@@ -5,6 +5,7 @@
 #include "Version.h"
 #include "intake/UdpEmpfaenger.h"
 #include "storage/TabellenDatei.h"
+#include "support/FreierPort.h"
 #include "support/NoLowPorts.h"
 
 #include <QPushButton>
@@ -17,11 +18,18 @@ using namespace fernwerk;
 
 namespace {
 
-const QString Belegt =
-    QStringLiteral("Could not bind socket. Address and port are already in use.");
-const QString KeinRecht = QStringLiteral(
-    "Port 100 kann nicht geöffnet werden: keine Berechtigung. Ports unter 1024 darf nur root "
-    "öffnen; bitte einen Port über 1023 wählen.");
+// Each message says what to do about it.
+QString belegt(quint16 port) {
+    return QStringLiteral("Could not bind socket. Address and port are already in use. Port %1 "
+                          "ist belegt: bitte einen anderen Port wählen oder das Programm beenden, "
+                          "das ihn benutzt.")
+        .arg(port);
+}
+QString keinRecht(quint16) {
+    return QStringLiteral(
+        "Port 100 kann nicht geöffnet werden: keine Berechtigung. Ports unter 1024 darf nur root "
+        "öffnen; bitte einen Port über 1023 wählen.");
+}
 
 // What keeps the port closed while the object lives.
 struct Hindernis {
@@ -43,13 +51,13 @@ struct OhneRootRecht : Hindernis {
 struct Fall {
     const char* name;
     std::unique_ptr<Hindernis> (*hindernis)();
-    QString meldung;
+    QString (*meldung)(quint16 port);
 };
 
 const Fall Faelle[] = {
-    {"HeldByAnotherSocket", [] { return std::unique_ptr<Hindernis>(new AndererSocket); }, Belegt},
+    {"HeldByAnotherSocket", [] { return std::unique_ptr<Hindernis>(new AndererSocket); }, belegt},
     {"Below1024AsANormalUser", [] { return std::unique_ptr<Hindernis>(new OhneRootRecht); },
-     KeinRecht},
+     keinRecht},
 };
 
 struct PortFehler : SpeicherFixture, ::testing::WithParamInterface<Fall> {
@@ -67,6 +75,7 @@ struct PortFehler : SpeicherFixture, ::testing::WithParamInterface<Fall> {
         SpeicherFixture::TearDown();
         hindernis.reset();
     }
+    QString meldung() const { return GetParam().meldung(hindernis->port()); }
     void portKlicken() {
         QTest::mouseClick(form->Check_PortAktiv, Qt::LeftButton, {},
                           kaestchen(form->Check_PortAktiv));
@@ -86,15 +95,27 @@ std::string fallName(const ::testing::TestParamInfo<Fall>& info) {
 
 } // namespace
 
-TEST_P(PortFehler, TickingByHandNamesTheCauseAndLeavesTheBoxTickedAndRed) {
+// By hand the log keeps the reason as the start does, and the box says what to do; unticking and
+// ticking again with a free port then works as usual.
+TEST_P(PortFehler, TickingByHandNamesTheCauseInBoxAndLogAndLeavesTheBoxTickedAndRed) {
     form->show();
     form->cxSpinEdit1->setValue(hindernis->port());
     portKlicken();
-    EXPECT_EQ(fehler, QStringList{GetParam().meldung});
+    EXPECT_EQ(fehler, QStringList{meldung()});
     EXPECT_TRUE(form->Check_PortAktiv->isChecked());
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
     EXPECT_FALSE(form->IdUDPServer1->aktiv());
-    EXPECT_EQ(logZeilen(), QStringList{});
+    EXPECT_EQ(logZeilen(), QStringList{"UDP nicht aktiv: " + meldung()});
+
+    portKlicken();
+    const quint16 frei = freierPort();
+    form->cxSpinEdit1->setValue(frei);
+    portKlicken();
+    EXPECT_TRUE(form->IdUDPServer1->aktiv());
+    EXPECT_EQ(logZeilen(), (QStringList{"UDP nicht aktiv: " + meldung(), "UDP deaktiviert",
+                                        "UDP Aktiv Port: " + QString::number(frei)}));
+    EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Gruen);
+    EXPECT_EQ(fehler.size(), 1);
 }
 
 // The start goes on: the tables are loaded and can be edited, the controls after "Port Aktiv"
@@ -109,7 +130,7 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
     tabelle("TabelleWA6.txt", {"Warten"});
 
     EXPECT_TRUE(form->starten());
-    EXPECT_EQ(logZeilen(), QStringList{"UDP nicht aktiv: " + GetParam().meldung});
+    EXPECT_EQ(logZeilen(), QStringList{"UDP nicht aktiv: " + meldung()});
     EXPECT_TRUE(fehler.isEmpty()) << "the box comes after the window is shown";
     EXPECT_FALSE(form->Check_PortAktiv->isChecked());
     EXPECT_EQ(form->Check_PortAktiv->statusFarbe(), TForm1::Rot);
@@ -122,7 +143,7 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
     ASSERT_TRUE(zeigen());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !fehler.isEmpty(); }, 2000));
     QTest::qWait(50);
-    EXPECT_EQ(fehler, QStringList{GetParam().meldung}) << "exactly one box";
+    EXPECT_EQ(fehler, QStringList{meldung()}) << "exactly one box";
 
     EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 0), (QStringList{"Warten", "Paste"}));
     EXPECT_EQ(spalte(form->whatsapp[5].tabelle, 0), QStringList{"Warten"});
@@ -139,10 +160,11 @@ TEST_P(PortFehler, AtStartupTheErrorGoesToTheLogAndOneBoxAndTheTablesStayUsable)
 
     // Once the port is free, ticking the box starts the listener as usual.
     hindernis.reset();
-    form->cxSpinEdit1->setValue(0);
+    const quint16 frei = freierPort();
+    form->cxSpinEdit1->setValue(frei);
     portKlicken();
     EXPECT_TRUE(form->IdUDPServer1->aktiv());
-    EXPECT_EQ(logZeilen().last(), "UDP Aktiv Port: 0");
+    EXPECT_EQ(logZeilen().last(), "UDP Aktiv Port: " + QString::number(frei));
     EXPECT_EQ(fehler.size(), 1);
 
     bool darf = false;

@@ -3,6 +3,7 @@
 #include "intake/UdpEmpfaenger.h"
 #include "storage/TabellenDatei.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -233,4 +234,63 @@ TEST_F(StartFixture, AfterAnEarlyStopTheFieldsTheUserChangesAreSaved) {
     EXPECT_TRUE(ini.contains("Check_DebugNachrichten=1\r\n")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("Check_VorneAnstellen=0\r\n")) << ini.toStdString();
     EXPECT_TRUE(ini.contains("EditSpinKey2KeyDelay=30\r\n")) << ini.toStdString();
+}
+
+// A cell's text typed but not confirmed is the cell's text when the program ends. The close
+// button sends a close request; a signal and the end of the session ask the close query itself.
+// After each, the table is edited as usual.
+TEST_F(StartFixture, AnOpenCellEditorIsTakenIntoTheSaveWhicheverWayTheProgramEnds) {
+    ASSERT_TRUE(form->starten());
+    ASSERT_TRUE(zeigen());
+    ZelleSetzen(form->Tabelle_Sperrliste->anhaengen(), form->Tabelle_SperrlisteTelefonnummer,
+                "0301");
+    schritte(2, {{"Warten", "500", nullptr}});
+    const struct {
+        const char* weg;
+        bool schliessenAnfordern; // else the close query
+        TabellenAnsicht* ansicht;
+        int spalte;
+        const char* datei;
+    } faelle[] = {
+        {"close request, a step", true, form->whatsapp[1].ansicht, 1, "TabelleWA2.txt"},
+        {"close query, a step", false, form->whatsapp[1].ansicht, 1, "TabelleWA2.txt"},
+        {"close request, the block list", true, form->Tabelle_SperrlisteAnsicht, 0,
+         "TabelleSperrliste.txt"},
+        {"close query, the block list", false, form->Tabelle_SperrlisteAnsicht, 0,
+         "TabelleSperrliste.txt"},
+    };
+    int n = 0;
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.weg);
+        TabellenAnsicht* a = f.ansicht;
+        const QString getippt = QString::number(700 + ++n);
+        klicken(a->viewport(), a->visualRect(a->model()->index(0, f.spalte)).center());
+        ASSERT_TRUE(a->editorOffen());
+        QTest::keyClicks(QApplication::focusWidget(), getippt);
+        if (f.schliessenAnfordern) {
+            // As in the program: the request ends the main loop.
+            QTimer::singleShot(0, form.get(), [&] { form->close(); });
+            QTimer notbremse;
+            notbremse.callOnTimeout([] { QCoreApplication::exit(1); });
+            notbremse.start(10000);
+            EXPECT_EQ(QCoreApplication::exec(), 0);
+        } else {
+            bool darf = false;
+            form->FormCloseQuery(darf);
+            EXPECT_TRUE(darf);
+        }
+        EXPECT_FALSE(a->editorOffen());
+        EXPECT_EQ(ZelleText(a->tabelle()->zeile(0), a->tabelle()->spalte(f.spalte)), getippt);
+        const QStringList spalten = a->tabelle()->spaltenNamen();
+        Tabelle gespeichert("t", spalten, spalten);
+        LoadFromFile(gespeichert, ordner + f.datei);
+        ASSERT_EQ(gespeichert.anzahlZeilen(), 1);
+        EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(f.spalte)), getippt);
+
+        klicken(a->viewport(), a->visualRect(a->model()->index(0, f.spalte)).center());
+        taste(Qt::Key_5);
+        taste(Qt::Key_Return);
+        EXPECT_EQ(ZelleText(a->tabelle()->zeile(0), a->tabelle()->spalte(f.spalte)), "5");
+    }
+    EXPECT_TRUE(fehler.isEmpty());
 }

@@ -6,6 +6,7 @@
 #include "intake/UdpEmpfaenger.h"
 #include "platform/Desktop.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/FreierPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -127,8 +128,8 @@ TEST(FernwerkAnruf, WithoutAPortItSendsToThePortInTheUsersSettings) {
     };
     const Fall faelle[] = {
         {"stored port", "[Editfelder]\r\ncxSpinEdit1=" + QByteArray::number(port) + "\r\n", port},
-        {"low 16 bits, as the listener takes them",
-         "[Editfelder]\ncxSpinEdit1=" + QByteArray::number(port + 65536) + "\n", port},
+        {"outside the port field's range: the default, as the program takes it",
+         "[Editfelder]\ncxSpinEdit1=" + QByteArray::number(port + 65536) + "\n", 100},
         {"no settings file", QByteArray(), 100, "(default, no settings file "},
         {"no port stored", "[Editfelder]\nEditText_RufnummernPrafix=+49\n", 100},
     };
@@ -175,7 +176,7 @@ TEST(FernwerkAnruf, WithoutAPortItAsksTheRunningFernwerkFirst) {
     TForm1 form(desktop);
     EinzigeKopie kopie(form);
     ASSERT_TRUE(kopie.belegen());
-    form.cxSpinEdit1->setValue(0);
+    form.cxSpinEdit1->setValue(freierPort());
     form.Check_PortAktiv->setzeStatus(true);
     const quint16 port = form.IdUDPServer1->portIPv4();
     ASSERT_NE(port, 0);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QUdpSocket>
 
+#include "support/FreierPort.h"
 #include "support/NoLowPorts.h"
 #include "support/QtDrucken.h"
 #include "support/SignalStapel.h"
@@ -22,31 +23,6 @@ using namespace fernwerk;
 namespace {
 
 constexpr int kFrist = 5000; // ms; a deadline, not a pause
-
-bool ipv6Vorhanden() {
-    QUdpSocket s;
-    return s.bind(QHostAddress::LocalHostIPv6, 0);
-}
-
-bool portFrei(const QHostAddress& adresse, quint16 port) {
-    QUdpSocket s;
-    return s.bind(adresse, port, QAbstractSocket::DontShareAddress);
-}
-
-// A port that is free over IPv4 and, where present, IPv6 at the time of asking.
-quint16 freierPort() {
-    for (int versuch = 0; versuch < 20; ++versuch) {
-        QUdpSocket s;
-        if (!s.bind(QHostAddress::AnyIPv4, 0, QAbstractSocket::DontShareAddress))
-            continue;
-        const quint16 port = s.localPort();
-        s.close();
-        if (!ipv6Vorhanden() || portFrei(QHostAddress::AnyIPv6, port))
-            return port;
-    }
-    ADD_FAILURE() << "no free port";
-    return 0;
-}
 
 class UdpEmpfaengerTest : public ::testing::Test {
 protected:
@@ -290,7 +266,11 @@ TEST_F(UdpEmpfaengerTest, APortHeldElsewhereFailsWithTheErrorTextAndLeavesAllSoc
             empfaenger->einschalten(port);
             ADD_FAILURE() << f.was << ": no error";
         } catch (const std::runtime_error& e) {
-            EXPECT_STREQ(e.what(), "Could not bind socket. Address and port are already in use.");
+            EXPECT_EQ(QString::fromUtf8(e.what()),
+                      QStringLiteral("Could not bind socket. Address and port are already in use. "
+                                     "Port %1 ist belegt: bitte einen anderen Port wählen oder das "
+                                     "Programm beenden, das ihn benutzt.")
+                          .arg(port));
         }
         EXPECT_FALSE(empfaenger->aktiv()) << f.was;
         EXPECT_EQ(empfaenger->portIPv4(), 0) << f.was;

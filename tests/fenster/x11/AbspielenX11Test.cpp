@@ -4,6 +4,7 @@
 
 #include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
+#include "support/FreierPort.h"
 
 #include <QLineEdit>
 #include <QProcess>
@@ -40,7 +41,7 @@ TEST_F(FensterX11Fixture, ACallIsTypedIntoTheApplicationTheStepsClickInto) {
     }
     form->Check_Automatik->setzeStatus(true);
     s.aktiv->setzeStatus(true);
-    form->cxSpinEdit1->setValue(0); // the system chooses a free port
+    form->cxSpinEdit1->setValue(freierPort());
     QTest::mouseClick(form->Check_PortAktiv, Qt::LeftButton);
     ASSERT_TRUE(form->IdUDPServer1->aktiv());
 
