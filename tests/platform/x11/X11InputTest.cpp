@@ -103,13 +103,16 @@ TEST(X11Input, KeysOfATextArriveAsThatText) {
     const struct {
         QString keys;
         std::string typed;
+        bool capsLock = false;
     } cases[] = {
         {"0301234", "0301234"},
         {"+49", "+49"},
         {"A1b", "A1b"},              // Shift held for the capital only
+        {"A1b", "A1b", true},        // with Caps Lock the bare key types 'A', Shift the 'b'
         {QStringLiteral("ж2"), "2"}, // no key: nothing is sent
     };
     for (const auto& c : cases) {
+        x.setLock("Caps_Lock", c.capsLock);
         ASSERT_TRUE(target.clear());
         tippen(desktop, c.keys);
         const auto line = target.next([&](const QString& l) {
