@@ -19,7 +19,8 @@ struct Tippverzoegerung {
 
 // One uninterrupted click at the point; the pointer goes back to where it was.
 void Mausclick(Desktop& desktop, int32_t x, int32_t y);
-// Every character is typed as its bare key: no Shift is pressed for it.
+// Every character is typed with the modifiers VkKeyScanW's shift state names for it (Shift for
+// a digit on an AZERTY layout), pressed around its key and released after it.
 void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerung& verzoegerung,
                   const AbspielProtokoll& protokoll);
 // One named key (VK_RETURN, VK_TAB...) pressed and released, with the typing delays.

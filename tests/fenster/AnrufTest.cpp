@@ -202,6 +202,42 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
     EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
 }
 
+// The modifiers VkKeyScanW's shift state names are held over the whole key press, from before
+// its key goes down until after it comes up, and pressed in the order Shift, Ctrl, Alt.
+TEST_F(AnrufFixture, ModifiersOfACharacterAreHeldAroundItsKeyAndReleasedAfterIt) {
+    form->EditSpinKeyDownKeyUpDelay->setValue(30);
+    form->EditSpinKey2KeyDelay->setValue(0);
+    const struct {
+        QString zeichen;
+        QStringList folge;
+    } faelle[] = {
+        {"+",
+         {"keybd_event(0x10,0x11,0,0)@0", "keybd_event(0xbb,0xbc,1,0)@0",
+          "keybd_event(0xbb,0xbc,3,0)@30", "keybd_event(0x10,0x11,2,0)@30"}},
+        {QStringLiteral("€"),
+         {"keybd_event(0x11,0x12,0,0)@0", "keybd_event(0x12,0x13,0,0)@0",
+          "keybd_event(0x45,0x46,1,0)@0", "keybd_event(0x45,0x46,3,0)@30",
+          "keybd_event(0x12,0x13,2,0)@30", "keybd_event(0x11,0x12,2,0)@30"}},
+        {"1", {"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30"}},
+        // No key types it: no modifier either.
+        {QStringLiteral("ж"), {"keybd_event(0xff,0x00,1,0)@0", "keybd_event(0xff,0x00,3,0)@30"}},
+    };
+    for (const auto& f : faelle) {
+        desktop.aufrufe.clear();
+        desktop.tick = 1000;
+        NummerTippen(desktop, f.zeichen, form->tippVerzoegerung(), form->abspielProtokoll());
+        uint32_t tick = 1000;
+        QStringList folge;
+        for (const QString& a : desktop.aufrufe) {
+            if (a.startsWith("SleepEx"))
+                tick += desktop.tickProSleep;
+            if (a.startsWith("keybd_event"))
+                folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
+        }
+        EXPECT_EQ(folge, f.folge) << f.zeichen.toStdString();
+    }
+}
+
 TEST_F(AnrufFixture, NegativeWaitDoesNotFreezeTheReplay) {
     automatik({1});
     schritte(1, {{"Warten", "-5", nullptr}, {"Paste", nullptr, nullptr}});

@@ -7,5 +7,6 @@ fernwerk_add_test(x11_desktop_tests X11 SOURCES
     platform/x11/X11FensterTest.cpp
     platform/x11/X11HotkeyTest.cpp
     platform/x11/X11InputTest.cpp
+    platform/x11/X11LayoutTest.cpp
     platform/x11/X11WindowTest.cpp
 )

@@ -55,7 +55,8 @@ void FakeDesktop::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t d
 }
 
 // A US-layout-like answer: digits and capital letters are their own virtual keys, lower-case
-// letters map to the capital key, '+' needs Shift on the '=' key (VK_OEM_PLUS).
+// letters map to the capital key, '+' needs Shift on the '=' key (VK_OEM_PLUS); '€' is AltGr
+// (Ctrl+Alt) and 'E', as on a German layout.
 int16_t FakeDesktop::VkKeyScanW(char16_t c) {
     aufrufe.append(QStringLiteral("VkKeyScanW(%1)").arg(QChar(c)));
     if ((c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z'))
@@ -66,6 +67,8 @@ int16_t FakeDesktop::VkKeyScanW(char16_t c) {
         return 0x1BB;
     if (c == u'=')
         return 0xBB;
+    if (c == u'€')
+        return 0x645;
     return -1;
 }
 

@@ -123,7 +123,11 @@ uint8_t X11Desktop::virtualKeyOf(char16_t c, unsigned keycode) {
     return 0;
 }
 
+// A modifier that the program presses itself (VK_SHIFT for a character that needs it) is the left
+// one of its keys.
 unsigned X11Desktop::keycodeOf(uint8_t vk) {
+    if (const auto modifier = ModifierKeysyms.find(vk); modifier != ModifierKeysyms.end())
+        return x_->keyForKeysym(modifier->second.front());
     if (isDigitKey(vk))
         return x_->keyForCharacter(vk).keycode;
     if (isLetterKey(vk))
@@ -135,7 +139,7 @@ unsigned X11Desktop::keycodeOf(uint8_t vk) {
 }
 
 int16_t X11Desktop::VkKeyScanW(char16_t c) {
-    const x11::KeyLookup key = x_->keyForCharacter(c);
+    const x11::KeyLookup key = x_->keyToType(c);
     const uint8_t vk = key.keycode ? virtualKeyOf(c, key.keycode) : 0;
     if (!vk)
         return -1;

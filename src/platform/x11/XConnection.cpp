@@ -130,6 +130,7 @@ XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {
 }
 
 XConnection::~XConnection() {
+    forgetKeymap();
     XCloseDisplay(display_);
 }
 
@@ -160,9 +161,7 @@ std::vector<KeyPressEvent> XConnection::takeKeyPresses() {
         XNextEvent(display_, &e);
         if (e.type == MappingNotify) {
             XRefreshKeyboardMapping(&e.xmapping);
-            keysyms_.clear();
-            keysFound_.clear();
-            modifierBits_.reset();
+            forgetKeymap();
         } else if (e.type == KeyPress) {
             const unsigned s = e.xkey.state;
             presses.push_back({e.xkey.keycode, ((s & Mod1Mask) ? ModAlt : 0) |
@@ -274,9 +273,9 @@ const std::vector<unsigned long>& XConnection::keymap() {
     return keysyms_;
 }
 
-// A key whose unshifted symbol types the character wins (the keypad's '+' before Shift+'='), as
-// no Shift is ever pressed for the caller; otherwise any key carrying it at another level. Typing
-// asks for every key several times, so each answer is kept until the keymap changes.
+// A key whose unshifted symbol types the character wins (the keypad's '+' before Shift+'='), so
+// that a virtual key names the same key however it is typed. Each answer is kept until the keymap
+// changes.
 KeyLookup XConnection::keyForCharacter(char32_t c) {
     const auto& syms = keymap();
     const int per = keysymsPerKeycode_;
@@ -293,6 +292,96 @@ KeyLookup XConnection::keyForCharacter(char32_t c) {
             }
     keysFound_[c] = key;
     return key;
+}
+
+_XkbDesc* XConnection::keyTypes() {
+    if (!xkb_)
+        xkb_ = XkbGetMap(display_, XkbKeyTypesMask | XkbKeySymsMask, XkbUseCoreKbd);
+    return xkb_;
+}
+
+void XConnection::forgetKeymap() {
+    keysyms_.clear();
+    keysFound_.clear();
+    modifierBits_.reset();
+    if (xkb_)
+        XkbFreeKeyboard(xkb_, 0, True);
+    xkb_ = nullptr;
+}
+
+namespace {
+
+// The group a key takes its symbols from while the keyboard is in `group`: a key with fewer
+// groups wraps, clamps or redirects it as the key says. -1 for a key without symbols.
+int groupOfKey(XkbDescPtr xkb, unsigned kc, int group) {
+    const int count = XkbKeyNumGroups(xkb, kc);
+    if (count == 0)
+        return -1;
+    if (group < count)
+        return group;
+    const unsigned char info = XkbKeyGroupInfo(xkb, kc);
+    switch (XkbOutOfRangeGroupAction(info)) {
+    case XkbClampIntoRange:
+        return count - 1;
+    case XkbRedirectIntoRange:
+        return XkbOutOfRangeGroupNumber(info) < count ? XkbOutOfRangeGroupNumber(info) : 0;
+    default:
+        return group % count;
+    }
+}
+
+// The symbol a client reads from the key with these modifiers in effect: the level the key's
+// type gives them, and where the type leaves Caps Lock unused, the symbol's capital (Caps Lock
+// on an AZERTY layout turns the bare key of '0' into 'À', not into '0').
+KeySym symbolOf(XkbDescPtr xkb, unsigned kc, int group, unsigned mods) {
+    const XkbKeyTypePtr type = XkbKeyKeyType(xkb, kc, group);
+    const unsigned relevant = mods & type->mods.mask;
+    int level = 0;
+    unsigned preserved = 0;
+    for (int i = 0; i < type->map_count; ++i)
+        if (type->map[i].active && type->map[i].mods.mask == relevant) {
+            level = type->map[i].level;
+            preserved = type->preserve ? type->preserve[i].mask : 0;
+            break;
+        }
+    if (level >= XkbKeyGroupWidth(xkb, kc, group))
+        return NoSymbol;
+    KeySym sym = XkbKeySymEntry(xkb, kc, level, group);
+    if ((mods & LockMask) && !(type->mods.mask & ~preserved & LockMask)) {
+        KeySym lower = sym, upper = sym;
+        XConvertCase(sym, &lower, &upper);
+        sym = upper;
+    }
+    return sym;
+}
+
+} // namespace
+
+// The locks are read anew each time: the user may switch Caps Lock between two calls. A key that
+// types the character bare wins over one that needs Shift (the keypad's '+' before Shift+'='),
+// and the lower keycode (the main keys) among equals. Levels reached only with AltGr are not
+// used: Fernwerk presses Shift alone.
+KeyLookup XConnection::keyToType(char32_t c) {
+    XkbDescPtr xkb = keyTypes();
+    XkbStateRec state{};
+    if (c == 0 || !xkb || !xkb->map || XkbGetState(display_, XkbUseCoreKbd, &state) != Success)
+        return {};
+    const unsigned locks = state.locked_mods | state.latched_mods;
+    KeyLookup found;
+    for (unsigned kc = xkb->min_key_code; kc <= xkb->max_key_code && kc < 256; ++kc) {
+        const int group = groupOfKey(xkb, kc, state.group);
+        if (group < 0)
+            continue;
+        for (const bool shift : {false, true}) {
+            if (found.keycode && (shift || !found.shifted))
+                break;
+            if (characterOf(symbolOf(xkb, kc, group, locks | (shift ? ShiftMask : 0))) == c) {
+                found = {kc, shift};
+                break;
+            }
+        }
+    }
+    return found;
 }
 
 unsigned XConnection::keyForKeysym(const char* name) {

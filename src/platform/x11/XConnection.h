@@ -10,6 +10,7 @@
 #include <vector>
 
 struct _XDisplay;
+struct _XkbDesc;
 
 namespace fernwerk::x11 {
 
@@ -18,7 +19,8 @@ constexpr uint32_t ModAlt = 1, ModControl = 2, ModShift = 4, ModSuper = 8;
 
 struct KeyLookup {
     unsigned keycode = 0; // 0: no key carries the character
-    bool shifted = false; // found only above the key's unshifted level
+    bool shifted = false; // keyForCharacter: found only above the key's unshifted level;
+                          // keyToType: Shift must be held for it
 };
 
 // A top-level window: its id (0 for none), the class of its WM_CLASS, its title and its process.
@@ -66,7 +68,12 @@ public:
     // Switches the key's own autorepeat; the global setting stays as it is.
     void setAutoRepeat(unsigned keycode, bool on);
 
+    // The key that names the character's virtual key: the first key, by keycode, that carries
+    // it at the lowest level. The same key whatever the locks, so a hotkey keeps its key.
     KeyLookup keyForCharacter(char32_t c);
+    // The key that types the character now: in the keyboard's group in effect, with Caps Lock and
+    // Num Lock as they are, pressed bare or with Shift. Asks the server for the lock state.
+    KeyLookup keyToType(char32_t c);
     // The key that carries the keysym (by name, e.g. "Return"), unshifted if any does; 0 if none.
     unsigned keyForKeysym(const char* name);
     bool keyDown(unsigned keycode);
@@ -95,6 +102,8 @@ public:
 
 private:
     const std::vector<unsigned long>& keymap();
+    _XkbDesc* keyTypes();
+    void forgetKeymap();
     bool button1Down();
     bool hasWmState(unsigned long window);
     unsigned long clientIn(unsigned long window, int depth);
@@ -103,6 +112,7 @@ private:
 
     _XDisplay* display_;
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_
+    _XkbDesc* xkb_ = nullptr;            // the keys' types and symbols per group, for keyToType
     std::unordered_map<char32_t, KeyLookup> keysFound_;     // answers for the keymap in keysyms_
     std::optional<unsigned> modifierBits_;                  // the state bits inputHeld() looks at
     std::unordered_map<unsigned long, WindowFacts> frames_; // what topLevelAt found in a frame

@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <iterator>
 #include <ostream>
-#include <tuple>
+#include <utility>
 
 namespace fernwerk::win32 {
 void PrintTo(const Point& p, std::ostream* os) {
@@ -25,30 +25,60 @@ namespace {
 constexpr uint32_t LeftDown = 0x8002, LeftUp = 0x8004; // MOUSEEVENTF_ABSOLUTE with the button
 constexpr uint32_t ExtendedKey = 1, KeyUp = 2;
 constexpr uint32_t VkToScanCode = 0, VkToChar = 2;
-constexpr int VkShift = 0x10, VkControl = 0x11, VkRightControl = 0xA3;
+constexpr int VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkRightControl = 0xA3;
 
 std::string u8(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
-// The key of a character as the program takes it: the low byte of VkKeyScanW, and the low byte
-// of the scan code that MapVirtualKeyW gives for the whole result widened with its sign.
-std::pair<uint8_t, uint8_t> taste(WinApi& api, char16_t c) {
+// The key of a character as the program takes it: the low byte of VkKeyScanW and its scan code,
+// and the shift state in the high byte.
+struct Taste {
+    uint8_t vk, scan;
+    int16_t ganz;
+};
+Taste taste(WinApi& api, char16_t c) {
     const int16_t vk = api.VkKeyScanW(c);
-    const uint32_t scan = api.MapVirtualKeyW(static_cast<uint32_t>(int32_t{vk}), VkToScanCode);
-    return {static_cast<uint8_t>(vk & 0xFF), static_cast<uint8_t>(scan & 0xFF)};
+    const uint32_t scan = api.MapVirtualKeyW(static_cast<uint8_t>(vk & 0xFF), VkToScanCode);
+    return {static_cast<uint8_t>(vk & 0xFF), static_cast<uint8_t>(scan & 0xFF), vk};
 }
 
-// Types the text as the program does: each key pressed and released with the extended-key flag
-// and no Shift, with the program's wait loop (pumping the messages) between the events.
+// Shift, Ctrl and Alt as the shift state names them, pressed in that order and released in
+// reverse, without the extended-key flag.
+void umschalten(WinApi& api, int16_t ganz, bool druecken) {
+    constexpr std::pair<int, int> tasten[] = {
+        {0x100, VkShift}, {0x200, VkControl}, {0x400, VkMenu}};
+    if (ganz == -1)
+        return;
+    auto eine = [&](int vk) {
+        const auto v = static_cast<uint8_t>(vk);
+        const auto scan = static_cast<uint8_t>(api.MapVirtualKeyW(v, VkToScanCode));
+        api.keybd_event(v, scan, druecken ? 0 : KeyUp, 0);
+    };
+    if (druecken) {
+        for (const auto& [bit, vk] : tasten)
+            if (ganz & bit)
+                eine(vk);
+    } else {
+        for (auto t = std::rbegin(tasten); t != std::rend(tasten); ++t)
+            if (ganz & t->first)
+                eine(t->second);
+    }
+}
+
+// Types the text as the program does: each key pressed and released with the extended-key flag,
+// inside the modifiers its shift state asks for, with the program's wait loop (pumping the
+// messages) between the events.
 void tippen(WinApi& api, const std::u16string& text, uint32_t downUp, uint32_t keyKey) {
     WaitDesk desk{api};
     for (char16_t c : text) {
-        auto [vk, scan] = taste(api, c);
-        api.keybd_event(vk, scan, ExtendedKey, 0);
+        const Taste unten = taste(api, c);
+        umschalten(api, unten.ganz, true);
+        api.keybd_event(unten.vk, unten.scan, ExtendedKey, 0);
         WarteSchleife(desk, downUp);
-        std::tie(vk, scan) = taste(api, c);
-        api.keybd_event(vk, scan, ExtendedKey | KeyUp, 0);
+        const Taste oben = taste(api, c);
+        api.keybd_event(oben.vk, oben.scan, ExtendedKey | KeyUp, 0);
+        umschalten(api, unten.ganz, false);
         WarteSchleife(desk, keyKey);
     }
 }
@@ -101,7 +131,7 @@ TEST(Win32Input, EveryCharacterGetsAKeyThatTypesItWithoutShiftWhereThereIsOne) {
     EXPECT_EQ(api.VkKeyScanW(u'1'), 0x31);
     EXPECT_EQ(api.MapVirtualKeyW(0x31, VkToScanCode), 0x02u);
 
-    // A character that only Shift gives keeps its shift state; the program types its bare key.
+    // A character that only Shift gives keeps its shift state, for the program to hold Shift.
     EXPECT_EQ(api.VkKeyScanW(u'A'), 0x141);
     EXPECT_EQ(api.VkKeyScanW(u'a'), 0x41);
     // A whole result with a shift state is no virtual key: no scan code.
@@ -109,35 +139,37 @@ TEST(Win32Input, EveryCharacterGetsAKeyThatTypesItWithoutShiftWhereThereIsOne) {
     EXPECT_EQ(api.MapVirtualKeyW(0xFFFFFFFF, VkToScanCode), 0u);
 }
 
-TEST(Win32Input, KeysOfATextArriveAsThatTextInOrderWithoutShift) {
+// '!' and 'A' need Shift on this layout as the digits do on a French one: VkKeyScanW's shift
+// state reaches the program, which holds Shift over their keys only.
+TEST(Win32Input, KeysOfATextArriveAsThatTextInOrderWithShiftWhereNeeded) {
     WinApi api;
     TargetWindow target(100, 80, 420, 300);
     ASSERT_TRUE(target.inFront());
     const struct {
         std::u16string keys;
-        std::u16string typed;
         uint32_t downUp, keyKey;
+        size_t shifts;
     } cases[] = {
-        {u"+49301234567", u"+49301234567", 30, 50},
-        {u"+49301234567", u"+49301234567", 0, 0},
-        {u"A1", u"a1", 10, 10}, // Shift is never pressed
+        {u"+49301234567", 30, 50, 0},
+        {u"+49301234567", 0, 0, 0},
+        {u"A1!b", 10, 10, 2},
     };
     for (const auto& c : cases) {
         target.clear();
         tippen(api, c.keys, c.downUp, c.keyKey);
-        ASSERT_TRUE(pumpUntil([&] { return target.typed().size() >= c.typed.size(); }))
+        ASSERT_TRUE(pumpUntil([&] { return target.typed().size() >= c.keys.size(); }))
             << "typed so far: " << u8(target.typed());
-        EXPECT_EQ(u8(target.typed()), u8(c.typed)) << c.downUp << "/" << c.keyKey;
+        EXPECT_EQ(u8(target.typed()), u8(c.keys)) << c.downUp << "/" << c.keyKey;
 
         std::vector<std::string> presses;
         std::ranges::copy_if(target.received(), std::back_inserter(presses),
                              [](const std::string& r) { return r.starts_with("key "); });
-        EXPECT_EQ(presses.size(), c.keys.size());
-        for (const std::string& press : presses) {
-            EXPECT_TRUE(press.ends_with(" ext")) << press;
-            EXPECT_NE(press, "key 0x10 ext") << "Shift pressed";
-        }
-        EXPECT_GE(api.GetKeyState(VkShift), 0);
+        EXPECT_EQ(static_cast<size_t>(std::ranges::count(presses, std::string("key 0x10"))),
+                  c.shifts);
+        EXPECT_EQ(presses.size(), c.keys.size() + c.shifts);
+        for (const std::string& press : presses)
+            EXPECT_TRUE(press.ends_with(" ext") || press == "key 0x10") << press;
+        ASSERT_TRUE(pumpUntil([&] { return api.GetKeyState(VkShift) >= 0; })) << "Shift released";
     }
 }
 

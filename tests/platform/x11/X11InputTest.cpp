@@ -1,4 +1,5 @@
 // Synthesised clicks and keys of the X11 backend, as received by another application.
+#include "automation/Eingabe.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
@@ -29,16 +30,10 @@ std::string text(const std::optional<QString>& line) {
     return line ? line->toStdString() : "(nothing)";
 }
 
-// Types the text key by key as the program does: the key's bare virtual key, no Shift.
-void tippen(Desktop& desktop, const std::u16string& text) {
-    for (char16_t c : text) {
-        const int16_t vk = desktop.VkKeyScanW(c);
-        const uint32_t scan = desktop.MapVirtualKeyW(static_cast<uint32_t>(int32_t{vk}), 0);
-        const auto vkByte = static_cast<uint8_t>(vk & 0xFF);
-        const auto scanByte = static_cast<uint8_t>(scan & 0xFF);
-        desktop.keybd_event(vkByte, scanByte, KEYEVENTF_EXTENDEDKEY, 0);
-        desktop.keybd_event(vkByte, scanByte, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);
-    }
+// Types the text key by key as the program does, without pauses.
+void tippen(Desktop& desktop, const QString& text) {
+    NummerTippen(desktop, text, {[] { return int64_t{0}; }, [] { return int64_t{0}; }},
+                 {[](const QString&) {}, [](const QString&) {}});
 }
 
 } // namespace
@@ -100,27 +95,31 @@ TEST(X11Input, CharactersMapToTheirUnshiftedKeysOnTheUsLayout) {
     EXPECT_EQ(desktop.MapVirtualKeyW(0x31, 1), 0u);
 }
 
-TEST(X11Input, KeysOfATextArriveAsThatTextWithoutShift) {
+TEST(X11Input, KeysOfATextArriveAsThatText) {
     XTestClient x;
     X11Desktop desktop;
     TargetApp target;
     ASSERT_EQ(target.start(x).toStdString(), "");
     const struct {
-        std::u16string keys;
+        QString keys;
         std::string typed;
+        bool capsLock = false;
     } cases[] = {
-        {u"0301234", "0301234"},
-        {u"+49", "+49"},
-        {u"A1", "a1"}, // Shift is never pressed
-        {u"ж2", "2"},  // no key: nothing is sent
+        {"0301234", "0301234"},
+        {"+49", "+49"},
+        {"A1b", "A1b"},              // Shift held for the capital only
+        {"A1b", "A1b", true},        // with Caps Lock the bare key types 'A', Shift the 'b'
+        {QStringLiteral("ж2"), "2"}, // no key: nothing is sent
     };
     for (const auto& c : cases) {
+        x.setLock("Caps_Lock", c.capsLock);
         ASSERT_TRUE(target.clear());
         tippen(desktop, c.keys);
         const auto line = target.next([&](const QString& l) {
             return l.startsWith("text ") && l.size() >= 5 + qsizetype(c.typed.size());
         });
         EXPECT_EQ(text(line), "text " + c.typed) << target.reports().toStdString();
+        EXPECT_TRUE(x.heldKeys().empty()) << "Shift is released with its character";
     }
 }
 
@@ -147,8 +146,7 @@ TEST(X11Input, NamedKeysArriveAsTheirKeys) {
 TEST(X11Input, KeyStateIsDownOnlyWhileTheKeyIsHeld) {
     XTestClient x;
     X11Desktop desktop;
-    const int VK_SHIFT = 0x10, VK_CONTROL = 0x11, VK_MENU = 0x12, VK_LSHIFT = 0xA0,
-              VK_LCONTROL = 0xA2, VK_LMENU = 0xA4;
+    const int VK_LSHIFT = 0xA0, VK_LCONTROL = 0xA2, VK_LMENU = 0xA4;
     const int all[] = {VK_RCONTROL, VK_LCONTROL, VK_CONTROL, VK_SHIFT,
                        VK_LSHIFT,   VK_MENU,     VK_LMENU};
     const struct {
@@ -217,9 +215,11 @@ TEST(X11Input, HeldKeysDoNotRepeatAndAreReleasedWhenTheBackendLetsGo) {
         auto desktop = std::make_unique<X11Desktop>();
         const int16_t vk = desktop->VkKeyScanW(u'7');
         const auto scan = static_cast<uint8_t>(desktop->MapVirtualKeyW(vk, 0));
+        desktop->keybd_event(VK_SHIFT, 0, 0, 0); // a modifier is let go of as well
         desktop->keybd_event(static_cast<uint8_t>(vk), scan, KEYEVENTF_EXTENDEDKEY, 0);
         desktop->SleepEx(0, false);
         EXPECT_TRUE(desktop->GetKeyState(vk) < 0);
+        EXPECT_TRUE(desktop->GetKeyState(VK_SHIFT) < 0);
         EXPECT_FALSE(x.repeats("7")) << "a held key is not repeated";
         EXPECT_TRUE(x.repeats("8")) << "the other keys keep their autorepeat";
         f.loslassen(desktop);
