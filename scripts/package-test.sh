@@ -78,7 +78,7 @@ echo "$depends"
 # One entry per line; versioned entries for the libraries the programs link show that
 # dpkg-shlibdeps wrote them.
 entries=$(sed 's/, /\n/g' <<<"$depends")
-for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6network6 libqt6dbus6; do
     awk -v l="$library (>= " 'index($0, l) == 1 { found = 1 } END { exit !found }' <<<"$entries" ||
         fail "Depends lacks a versioned $library: $depends"
 done

@@ -17,10 +17,12 @@ Abspieler::Abspieler(Desktop& desktop, SchrittTabelle schritte,
 // turn comes, so rows changed during a wait count from then on, and rows deleted meanwhile end
 // the replay. A replay that ends early says so in the log: otherwise the call would read as
 // typed while nothing reached the messenger.
-void Abspieler::abspielen(const QString& nummer) {
+// Each stop line says what happened and ends with what the user can do about it.
+Abspielergebnis Abspieler::abspielen(const QString& nummer) {
     Schrittumgebung umgebung{tor_, nummer, protokoll_,
                              [this](int64_t ms) { WarteMsVorzeichen(desktop_, ms); }};
     const int anzahl = schritte_.tabelle->anzahlZeilen();
+    bool getipptGemeldet = false;
     for (int position = 0; position < anzahl; ++position) {
         auto meldung = [&](const QString& was, const QString& grund) {
             protokoll_.zeile(QStringLiteral("Whatsapp %1: Schritt %2 %3, %4")
@@ -28,12 +30,25 @@ void Abspieler::abspielen(const QString& nummer) {
                                  .arg(position + 1)
                                  .arg(was, grund));
         };
+        auto abbrechen = [&](const QString& grund, const QString& abhilfe) {
+            meldung(QStringLiteral("abgebrochen"), grund + QStringLiteral(". ") + abhilfe);
+            return Abspielergebnis{tor_.getipptIn(), grund};
+        };
         const ZeilenHandle zeile = schritte_.tabelle->zeile(position);
         if (!zeile.isValid())
-            return meldung(QStringLiteral("abgebrochen"), QStringLiteral("Zeile gelöscht"));
+            return abbrechen(
+                QStringLiteral("Zeile gelöscht"),
+                QStringLiteral("Schritte nicht ändern, während ein Anruf eingetippt wird."));
         const Schritt schritt = SchrittAusZeile(zeile, schritte_);
         const Schrittergebnis ergebnis =
             std::visit([&](const auto& s) { return s.ausfuehren(umgebung); }, schritt);
+        // The log confirms where a call went, once, when it has been typed.
+        if (!getipptGemeldet && tor_.getipptIn()) {
+            protokoll_.zeile(QStringLiteral("Whatsapp %1: %2 eingetippt in %3")
+                                 .arg(schritte_.slot)
+                                 .arg(nummer, FensterName(*tor_.getipptIn())));
+            getipptGemeldet = true;
+        }
         switch (ergebnis.art) {
         case Schrittergebnis::Art::Weiter:
             break;
@@ -41,9 +56,10 @@ void Abspieler::abspielen(const QString& nummer) {
             meldung(QStringLiteral("übersprungen"), ergebnis.grund);
             break;
         case Schrittergebnis::Art::Abbruch:
-            return meldung(QStringLiteral("abgebrochen"), ergebnis.grund);
+            return abbrechen(ergebnis.grund, ergebnis.abhilfe);
         }
     }
+    return {tor_.getipptIn(), std::nullopt};
 }
 
 } // namespace fernwerk

@@ -9,7 +9,15 @@
 #include "platform/Desktop.h"
 #include "storage/KlickAnwendungen.h"
 
+#include <optional>
+
 namespace fernwerk {
+
+// What became of a call's replay.
+struct Abspielergebnis {
+    std::optional<FensterInfo> getipptIn; // the window the number was typed into, if it was
+    std::optional<QString> abbruch;       // why the replay stopped, if it did
+};
 
 class Abspieler {
 public:
@@ -17,7 +25,7 @@ public:
               Eingabetor::EigenesFensterPruefung eigenesFenster, Tippverzoegerung verzoegerung,
               AbspielProtokoll protokoll);
 
-    void abspielen(const QString& nummer);
+    Abspielergebnis abspielen(const QString& nummer);
 
 private:
     Desktop& desktop_;

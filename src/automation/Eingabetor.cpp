@@ -8,18 +8,19 @@ namespace {
 // The user may hold a key or button for a moment when a call arrives; longer than this, the call
 // is not typed at all rather than typed into a combination.
 constexpr uint32_t EingabeFristMs = 5000;
-// After a click the window manager hands the focus over; this long it may take.
-constexpr uint32_t FokusFristMs = 500;
+// After a click the window manager hands the focus over; a busy messenger may take seconds.
+// The wait ends as soon as the focus is there.
+constexpr uint32_t FokusFristMs = 3000;
 
-// How a window is named in a log line: by its application, else by its title.
-QString fensterName(const FensterInfo& f) {
+} // namespace
+
+QString FensterName(const FensterInfo& f) {
     if (!f.anwendung.isEmpty())
         return u'„' + f.anwendung + u'“';
     if (!f.titel.isEmpty())
         return u'„' + f.titel + u'“';
     return f.fenster ? QStringLiteral("ein Fenster ohne Namen") : QStringLiteral("kein Fenster");
 }
-} // namespace
 
 Freigabe::Freigabe(Freigabe&& andere) noexcept
     : was_(std::move(andere.was_)), gueltig_(std::exchange(andere.gueltig_, false)) {}
@@ -30,6 +31,10 @@ Eingabetor::Eingabetor(Desktop& desktop, int slot, const KlickAnwendungen& klick
     : desktop_(desktop), slot_(slot), klickAnwendungen_(klickAnwendungen),
       eigenesFenster_(std::move(eigenesFenster)), verzoegerung_(std::move(verzoegerung)),
       protokoll_(std::move(protokoll)) {}
+
+Entscheidung Eingabetor::verweigern(Verweigerungsgrund grund, QString text, const char* abhilfe) {
+    return Entscheidung(Verweigerung{grund, std::move(text), QString::fromUtf8(abhilfe)});
+}
 
 Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
     if (const auto* klick = std::get_if<Klickwunsch>(&wunsch))
@@ -44,23 +49,26 @@ Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
 // application is on top there.
 Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     if (!wunsch.punkt)
-        return Entscheidung(Verweigerung{Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt});
+        return verweigern(Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt,
+                          "Den Klick mit „Click“ neu aufnehmen.");
     const Punkt p = *wunsch.punkt;
     if (!geklickt_ && !eingabeFreiAbwarten())
-        return Entscheidung(
-            Verweigerung{Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten")});
+        return verweigern(Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten"),
+                          "Während ein Anruf eingetippt wird, keine Taste gedrückt halten.");
     const FensterInfo unter = desktop_.WindowFromPoint(p);
     if (eigenesFenster_(unter))
-        return Entscheidung(Verweigerung{Verweigerungsgrund::EigenesFenster,
-                                         QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster")});
+        return verweigern(Verweigerungsgrund::EigenesFenster,
+                          QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster"),
+                          "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
     const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
     if (erwartet != klickAnwendungen_.end() &&
         KlickAnwendung{unter.anwendung, unter.klasse} != erwartet->second)
-        return Entscheidung(Verweigerung{Verweigerungsgrund::FalscheAnwendung,
-                                         QStringLiteral("unter %1,%2 liegt %3 statt „%4“")
-                                             .arg(p.x)
-                                             .arg(p.y)
-                                             .arg(fensterName(unter), erwartet->second.anwendung)});
+        return verweigern(Verweigerungsgrund::FalscheAnwendung,
+                          QStringLiteral("unter %1,%2 liegt %3 statt „%4“")
+                              .arg(p.x)
+                              .arg(p.y)
+                              .arg(FensterName(unter), erwartet->second.anwendung),
+                          "Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen.");
     return Entscheidung(Freigabe(Freigabe::Klick{p, unter}));
 }
 
@@ -69,20 +77,22 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
 // replay clicked into.
 Entscheidung Eingabetor::tippenPruefen(const Tippwunsch& wunsch) {
     if (!eingabeFreiAbwarten())
-        return Entscheidung(
-            Verweigerung{Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten")});
+        return verweigern(Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten"),
+                          "Während ein Anruf eingetippt wird, keine Taste gedrückt halten.");
     const FensterInfo fokus = fokusAbwarten();
     if (eigenesFenster_(fokus))
-        return Entscheidung(Verweigerung{Verweigerungsgrund::EigenesFenster,
-                                         QStringLiteral("Fokus liegt auf dem Fernwerk-Fenster")});
+        return verweigern(Verweigerungsgrund::EigenesFenster,
+                          QStringLiteral("Fokus liegt auf dem Fernwerk-Fenster"),
+                          "Vor „Paste“ einen Klick in das Eingabefeld des Messengers aufnehmen.");
     if (klickAnwendung_ && fokus.anwendung != klickAnwendung_->anwendung)
-        return Entscheidung(
-            Verweigerung{Verweigerungsgrund::FokusDaneben,
-                         QStringLiteral("Fokus liegt auf ") +
-                             (fokus.fenster == 0      ? QStringLiteral("keinem Fenster")
-                              : fokus.titel.isEmpty() ? fensterName(fokus)
-                                                      : u'„' + fokus.titel + u'“')});
-    return Entscheidung(Freigabe(Freigabe::Tippen{wunsch}));
+        return verweigern(
+            Verweigerungsgrund::FokusDaneben,
+            QStringLiteral("Fokus liegt auf ") +
+                (fokus.fenster == 0      ? QStringLiteral("keinem Fenster")
+                 : fokus.titel.isEmpty() ? FensterName(fokus)
+                                         : u'„' + fokus.titel + u'“'),
+            "Nach dem Klick eine „Warten“-Zeile einfügen oder den Klick neu aufnehmen.");
+    return Entscheidung(Freigabe(Freigabe::Tippen{wunsch, fokus}));
 }
 
 void Eingabetor::senden(Freigabe freigabe) {
@@ -96,7 +106,8 @@ void Eingabetor::senden(Freigabe freigabe) {
             klickAnwendung_ = KlickAnwendung{klick->unter.anwendung, klick->unter.klasse};
         return;
     }
-    const Tippwunsch& tippen = std::get<Freigabe::Tippen>(freigabe.was_).was;
+    const auto& [tippen, fokus] = std::get<Freigabe::Tippen>(freigabe.was_);
+    getipptIn_ = fokus;
     if (tippen.taste)
         TasteTippen(desktop_, tippen.taste, verzoegerung_);
     else

@@ -24,8 +24,12 @@ enum class Verweigerungsgrund {
 
 struct Verweigerung {
     Verweigerungsgrund grund;
-    QString text; // for the log line, e.g. "Taste gehalten"
+    QString text;    // for the log line, e.g. "Taste gehalten"
+    QString abhilfe; // what the user can do about it, a sentence
 };
+
+// How a window is named in a log line: by its application, else by its title.
+QString FensterName(const FensterInfo& f);
 
 // A click at the row's point; without one, `ohnePunkt` says why (e.g. "X fehlt").
 struct Klickwunsch {
@@ -56,6 +60,7 @@ private:
     };
     struct Tippen {
         Tippwunsch was;
+        FensterInfo fokus;
     };
     explicit Freigabe(std::variant<Klick, Tippen> was) : was_(std::move(was)) {}
     std::variant<Klick, Tippen> was_;
@@ -92,8 +97,11 @@ public:
     Entscheidung pruefen(const Eingabewunsch& wunsch);
     // Sends the input the permit allows; the permit is used up.
     void senden(Freigabe freigabe);
+    // The window this replay has typed into, once it has.
+    const std::optional<FensterInfo>& getipptIn() const { return getipptIn_; }
 
 private:
+    static Entscheidung verweigern(Verweigerungsgrund grund, QString text, const char* abhilfe);
     Entscheidung klickPruefen(const Klickwunsch& wunsch);
     Entscheidung tippenPruefen(const Tippwunsch& wunsch);
     bool eingabeFreiAbwarten();
@@ -107,6 +115,7 @@ private:
     AbspielProtokoll protokoll_;
     bool geklickt_ = false;
     std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
+    std::optional<FensterInfo> getipptIn_;
 };
 
 } // namespace fernwerk

@@ -53,7 +53,7 @@ Schritt SchrittAusZeile(const ZeilenHandle& zeile, const SchrittTabelle& t) {
 Schrittergebnis KlickSchritt::ausfuehren(Schrittumgebung& u) const {
     Entscheidung e = u.tor.pruefen(wunsch);
     if (!e.erlaubt())
-        return Schrittergebnis::abbruch(e.verweigerung().text);
+        return Schrittergebnis::abbruch(e.verweigerung());
     u.tor.senden(std::move(e).freigabe());
     return Schrittergebnis::weiter();
 }
@@ -61,7 +61,7 @@ Schrittergebnis KlickSchritt::ausfuehren(Schrittumgebung& u) const {
 Schrittergebnis PasteSchritt::ausfuehren(Schrittumgebung& u) const {
     Entscheidung e = u.tor.pruefen(Tippwunsch{u.nummer});
     if (!e.erlaubt())
-        return Schrittergebnis::abbruch(e.verweigerung().text);
+        return Schrittergebnis::abbruch(e.verweigerung());
     u.protokoll.debug(QStringLiteral("Nummer: ") + u.nummer + QStringLiteral(" eingefügt."));
     u.tor.senden(std::move(e).freigabe());
     return Schrittergebnis::weiter();
@@ -69,7 +69,8 @@ Schrittergebnis PasteSchritt::ausfuehren(Schrittumgebung& u) const {
 
 Schrittergebnis WartenSchritt::ausfuehren(Schrittumgebung& u) const {
     if (!ms)
-        return Schrittergebnis::abbruch(fehler);
+        return Schrittergebnis::abbruch(
+            fehler, QStringLiteral("In X der „Warten“-Zeile die Millisekunden eintragen."));
     u.warten(*ms);
     return Schrittergebnis::weiter();
 }

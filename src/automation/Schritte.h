@@ -16,15 +16,19 @@
 namespace fernwerk {
 
 // How a step ended: the replay goes on, stops, or goes on after a skipped row; `grund` for the
-// log line.
+// log line, and for a stop what the user can do about it.
 struct Schrittergebnis {
     enum class Art { Weiter, Abbruch, Uebersprungen };
     Art art = Art::Weiter;
     QString grund;
+    QString abhilfe;
     static Schrittergebnis weiter() { return {}; }
-    static Schrittergebnis abbruch(QString grund) { return {Art::Abbruch, std::move(grund)}; }
+    static Schrittergebnis abbruch(QString grund, QString abhilfe) {
+        return {Art::Abbruch, std::move(grund), std::move(abhilfe)};
+    }
+    static Schrittergebnis abbruch(const Verweigerung& v) { return abbruch(v.text, v.abhilfe); }
     static Schrittergebnis uebersprungen(QString grund) {
-        return {Art::Uebersprungen, std::move(grund)};
+        return {Art::Uebersprungen, std::move(grund), {}};
     }
 };
 

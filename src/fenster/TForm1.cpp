@@ -1,6 +1,7 @@
 #include "fenster/TForm1.h"
 
 #include "automation/Rotation.h"
+#include "fenster/Benachrichtigung.h"
 #include "fenster/Tools.h"
 #include "intake/PortFeld.h"
 #include "intake/UdpEmpfaenger.h"
@@ -95,6 +96,9 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     };
     hinweisAnzeige = [this](const QString& text) {
         QMessageBox::warning(this, QApplication::applicationName(), text, QMessageBox::Ok);
+    };
+    benachrichtigung = [](const QString& titel, const QString& text) {
+        DesktopBenachrichtigen(titel, text);
     };
 
     steuerelementeErstellen();
@@ -228,6 +232,14 @@ void TForm1::steuerelementeErstellen() {
         box->setzeStatusFarbe(Rot);
     for (const WhatsappSlot& s : whatsapp)
         s.aktiv->setzeStatusFarbe(Rot);
+
+    // Not one of the window's designed controls: it lives in the log's bottom strip.
+    Label_VerpassterAnruf = new QLabel(this);
+    Label_VerpassterAnruf->setObjectName(QStringLiteral("Label_VerpassterAnruf"));
+    QPalette rot = Label_VerpassterAnruf->palette();
+    rot.setColor(QPalette::WindowText, Rot);
+    Label_VerpassterAnruf->setPalette(rot);
+    Label_VerpassterAnruf->hide();
 
     Btn_Clear->raise();
     resizeEvent(nullptr);
@@ -382,6 +394,10 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     const int leiste = cxMemo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxMemo1);
     Btn_Clear->setGeometry(width() - rand - leiste - 1 - ClearBreite,
                            height() - rand - 1 - ClearHoehe, ClearBreite, ClearHoehe);
+    const int links = rand + 4;
+    Label_VerpassterAnruf->setGeometry(links, height() - rand - 1 - ClearHoehe,
+                                       Btn_Clear->x() - 4 - links, ClearHoehe);
+    Label_VerpassterAnruf->raise();
     if (event)
         QWidget::resizeEvent(event);
 }

@@ -103,7 +103,9 @@ public:
 
     // Call handling.
     void IdUDPServer1UDPRead(const QByteArray& daten);
+    // Whether the block list refuses the number; it enters the list once it has been typed.
     bool RufnummernSperre(const QString& nummer);
+    void SperrlisteErgaenzen(const QString& nummer);
     int32_t FindeNachstesWA();
     // What the replay reads from the window: the typing delays and where its lines go.
     Tippverzoegerung tippVerzoegerung() const;
@@ -136,6 +138,8 @@ public:
     std::function<void(const QString& text)> fehlerAnzeige;
     // Shows a warning the same way, with the warning icon.
     std::function<void(const QString& text)> hinweisAnzeige;
+    // Tells the user outside the window (a desktop notification); replaceable for tests.
+    std::function<void(const QString& titel, const QString& text)> benachrichtigung;
 
     // On a Wayland session: the log line that says where clicks and typing arrive, and the
     // same in a box once the window is shown.
@@ -182,6 +186,9 @@ public:
     QLabel* cxLabel3 = nullptr;
     QLabel* cxLabel4 = nullptr;
     UdpEmpfaenger* IdUDPServer1 = nullptr;
+    // The last call that was meant to be typed and was not, in the log's bottom strip; hidden
+    // once a call is typed again.
+    QLabel* Label_VerpassterAnruf = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -197,6 +204,8 @@ private:
     void slotErstellen(int n);
     void handlerVerbinden();
     SchrittTabelle schrittTabelle(int slot) const;
+    void anrufVerpasst(const QString& nummer, const QString& grund);
+    void verpasstAnzeigen(const QString& text);
     void klickAnwendungenLaden(const QString& ordner);
     void klickAnwendungenSpeichern(const QString& ordner);
     void tabelleSpeichern(int index, const QString& pfad);

@@ -9,10 +9,12 @@
 #include "fenster/Tools.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScopeGuard>
 #include <QSpinBox>
+#include <QTime>
 
 #include <optional>
 
@@ -22,8 +24,11 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
     const QString text = DecodeUsAscii(daten);
     LogZeile(cxMemo1, QStringLiteral("UDP: ") + SteuerzeichenSichtbar(text), true);
     const QStringList felder = FelderZerlegen(text);
-    if (felder.size() < 7)
+    if (felder.size() < 7) {
+        // A caller name with a blank, unquoted, shifts the fields: say so rather than nothing.
+        LogZeile(cxMemo1, QStringLiteral("Kein siebtes Feld im Datagramm: keine Rufnummer"), true);
         return;
+    }
     const std::optional<QString> nummer = RufnummerNormalisieren(
         felder[6], Check_VorneAnstellen->isChecked(), EditText_RufnummernPrafix->text());
     if (!nummer)
@@ -36,14 +41,38 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
         return;
     const int32_t slot = FindeNachstesWA();
     if (slot == 0)
-        return;
+        return anrufVerpasst(*nummer, QStringLiteral("kein Whatsapp aktiv"));
     ++abspielTiefe_;
     const auto ende = qScopeGuard([this] { --abspielTiefe_; });
-    Abspieler(
-        desktop_, schrittTabelle(slot), klickAnwendungen,
-        [this](const FensterInfo& f) { return EigenesFenster(f); }, tippVerzoegerung(),
-        abspielProtokoll())
-        .abspielen(*nummer);
+    const Abspielergebnis ergebnis = Abspieler(
+                                         desktop_, schrittTabelle(slot), klickAnwendungen,
+                                         [this](const FensterInfo& f) { return EigenesFenster(f); },
+                                         tippVerzoegerung(), abspielProtokoll())
+                                         .abspielen(*nummer);
+    if (ergebnis.getipptIn) {
+        SperrlisteErgaenzen(*nummer);
+        verpasstAnzeigen({});
+    } else if (ergebnis.abbruch) {
+        anrufVerpasst(*nummer, *ergebnis.abbruch);
+    }
+}
+
+// A call that was meant to be typed and was not: the user hears of it outside the window, which
+// nobody watches, and the window keeps the mark until a call is typed again.
+void TForm1::anrufVerpasst(const QString& nummer, const QString& grund) {
+    verpasstAnzeigen(
+        QStringLiteral("Verpasst %1: %2, %3")
+            .arg(QTime::currentTime().toString(QStringLiteral("hh:mm:ss")), nummer, grund));
+    benachrichtigung(QStringLiteral("Fernwerk"),
+                     QStringLiteral("Anruf %1 nicht eingetippt: %2. Die Nummer liegt in der "
+                                    "Zwischenablage.")
+                         .arg(nummer, grund));
+}
+
+void TForm1::verpasstAnzeigen(const QString& text) {
+    Label_VerpassterAnruf->setText(text);
+    Label_VerpassterAnruf->setToolTip(text);
+    Label_VerpassterAnruf->setVisible(!text.isEmpty());
 }
 
 // The delays and the debug switch are read anew for every key, so changes during typing apply
@@ -73,10 +102,18 @@ bool TForm1::RufnummernSperre(const QString& nummer) {
                  true);
         return true;
     }
+    return false;
+}
+
+// Only a number that reached the messenger is refused next time: a caller whose call was not
+// typed must get through when they call again.
+void TForm1::SperrlisteErgaenzen(const QString& nummer) {
+    if (!Check_RufnummernSperren->isChecked() ||
+        ZeileSuchen(*Tabelle_Sperrliste, Tabelle_SperrlisteTelefonnummer.index, nummer).isValid())
+        return;
     const ZeilenHandle neu = Tabelle_Sperrliste->anhaengen();
     ZelleSetzen(neu, Tabelle_SperrlisteTelefonnummer, nummer);
     Tabelle_SperrlisteAnsicht->inSichtBringen(neu);
-    return false;
 }
 
 int32_t TForm1::FindeNachstesWA() {

@@ -1,5 +1,7 @@
 # The window: TForm1, its creation order and its handlers.
 target_sources(fernwerk_lib PRIVATE
+    fenster/Benachrichtigung.cpp
+    fenster/Benachrichtigung.h
     fenster/TForm1.cpp
     fenster/TForm1.h
     fenster/TForm1Anruf.cpp
@@ -14,3 +16,6 @@ target_sources(fernwerk_lib PRIVATE
     fenster/WaylandHinweis.cpp
     fenster/WaylandHinweis.h
 )
+if(NOT WIN32)
+    target_link_libraries(fernwerk_lib PUBLIC Qt6::DBus)
+endif()

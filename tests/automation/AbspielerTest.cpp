@@ -83,29 +83,36 @@ TEST_F(AbspielerFixture, EachRefusalStopsTheReplayAndTheNextCallIsTyped) {
          {{"Click", "", "640"}, {"Paste", nullptr, nullptr}},
          [] {},
          Verweigerungsgrund::KeinPunkt,
-         "Whatsapp 1: Schritt 1 abgebrochen, X fehlt"},
+         "Whatsapp 1: Schritt 1 abgebrochen, X fehlt. Den Klick mit „Click“ neu aufnehmen."},
         {"a key held", ueblich, [&] { desktop.eingabeGehalten = [] { return true; }; },
-         Verweigerungsgrund::EingabeGehalten, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten"},
+         Verweigerungsgrund::EingabeGehalten,
+         "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein Anruf eingetippt wird, "
+         "keine Taste gedrückt halten."},
         {"the own window over the point", ueblich,
          [&] {
              desktop.fensterStapel.push_back({Fernwerk, 700, 500, 400, 300});
          },
          Verweigerungsgrund::EigenesFenster,
-         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster"},
+         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster. Das "
+         "Fernwerk-Fenster vom Klickpunkt wegschieben."},
         {"another application over the point", ueblich,
          [&] {
              desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
          },
          Verweigerungsgrund::FalscheAnwendung,
-         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“"},
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“. Das "
+         "verdeckende Fenster wegschieben oder den Klick neu aufnehmen."},
         {"the own window focused",
          {{"Paste", nullptr, nullptr}},
          [&] { desktop.fokus = Fernwerk; },
          Verweigerungsgrund::EigenesFenster,
-         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster. Vor „Paste“ "
+         "einen Klick in das Eingabefeld des Messengers aufnehmen."},
         {"another application focused after the click", ueblich, [&] { desktop.fokus = Firefox; },
          Verweigerungsgrund::FokusDaneben,
-         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“", 1},
+         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“. Nach dem Klick "
+         "eine „Warten“-Zeile einfügen oder den Klick neu aufnehmen.",
+         1},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -143,7 +150,7 @@ TEST_F(AbspielerFixture, EachRefusalStopsTheReplayAndTheNextCallIsTyped) {
         const Ergebnis danach = anruf(QStringLiteral("0305"));
         EXPECT_EQ(danach.klicks, 1) << "the next call";
         EXPECT_EQ(danach.tasten, 4) << "the next call";
-        EXPECT_TRUE(danach.log.isEmpty()) << danach.log.join('\n').toStdString();
+        EXPECT_EQ(danach.log, QStringList{"Whatsapp 1: 0305 eingetippt in „WhatsApp“"});
     }
 }
 
@@ -153,17 +160,20 @@ TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
     Ergebnis e = anruf();
     EXPECT_EQ(e.klicks, 1);
     EXPECT_EQ(e.tasten, 7);
-    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 übersprungen, unbekannter Befehl „Klick“"});
+    EXPECT_EQ(e.log, (QStringList{"Whatsapp 1: Schritt 1 übersprungen, unbekannter Befehl „Klick“",
+                                  "Whatsapp 1: 0301234 eingetippt in „WhatsApp“"}));
 
     zeilen({{"Warten", "fünf", nullptr}, {"Paste", nullptr, nullptr}});
     e = anruf();
     EXPECT_EQ(e.tasten, 0);
-    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 abgebrochen, X ist keine Zahl"});
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 abgebrochen, X ist keine Zahl. In X der "
+                                 "„Warten“-Zeile die Millisekunden eintragen."});
 
     // A row deleted while the replay waits ends it at that row.
     zeilen({{"Warten", "3", nullptr}, {"Paste", nullptr, nullptr}});
     desktop.beimPumpen([&] { tabelle.loeschen(tabelle.zeile(1)); });
     e = anruf();
     EXPECT_EQ(e.tasten, 0);
-    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht"});
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht. Schritte "
+                                 "nicht ändern, während ein Anruf eingetippt wird."});
 }

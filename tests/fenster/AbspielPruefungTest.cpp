@@ -72,17 +72,20 @@ TEST_F(PruefFixture, AClickNeedsTheApplicationRecordedForItsPoint) {
          [&] {
              desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
          },
-         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“"},
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“. Das "
+         "verdeckende Fenster wegschieben oder den Klick neu aufnehmen."},
         {"nothing there", [&] { desktop.unbedeckt = {}; },
-         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt kein Fenster statt „WhatsApp“"},
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt kein Fenster statt „WhatsApp“. "
+         "Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen."},
         {"a window without a name",
          [&] {
              desktop.unbedeckt = {5, {}, {}, {}, 0};
          },
          "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt ein Fenster ohne Namen statt "
-         "„WhatsApp“"},
+         "„WhatsApp“. Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen."},
         {"the window itself over the point", [&] { fensterAufDemDesktop(); },
-         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster"},
+         "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster. Das "
+         "Fernwerk-Fenster vom Klickpunkt wegschieben."},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.was);
@@ -128,19 +131,23 @@ TEST_F(PruefFixture, TypingNeedsTheFocusOnTheClickedApplication) {
         {"the header sort put Paste first, the window in front",
          {{"Paste", nullptr, nullptr}, {"Click", "812", "640"}},
          {form->winId(), "fernwerk", {}, "Fernwerk", 0},
-         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster. Vor „Paste“ "
+         "einen Klick in das Eingabefeld des Messengers aufnehmen."},
         {"one of the program's dialogs in front",
          {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
          dialog,
-         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster"},
+         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster. Vor „Paste“ "
+         "einen Klick in das Eingabefeld des Messengers aufnehmen."},
         {"another application in front after the click",
          {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}},
          Firefox,
-         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“"},
+         "Whatsapp 1: Schritt 3 abgebrochen, Fokus liegt auf „Mozilla Firefox“. Nach dem Klick "
+         "eine „Warten“-Zeile einfügen oder den Klick neu aufnehmen."},
         {"nothing focused after the click",
          {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
          {},
-         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf keinem Fenster"},
+         "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf keinem Fenster. Nach dem Klick eine "
+         "„Warten“-Zeile einfügen oder den Klick neu aufnehmen."},
         {"no click before: any other application", {{"Paste", nullptr, nullptr}}, Firefox, nullptr},
         {"the clicked application in front",
          {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}},
@@ -157,7 +164,7 @@ TEST_F(PruefFixture, TypingNeedsTheFocusOnTheClickedApplication) {
         EXPECT_EQ(e.tasten, f.zeile ? 0 : 7);
         if (f.zeile) {
             EXPECT_EQ(e.letzteZeile, QString::fromUtf8(f.zeile));
-            EXPECT_LE(desktop.tick - vorher, 600u) << "a short wait for the focus at most";
+            EXPECT_LE(desktop.tick - vorher, 3100u) << "three seconds' wait for the focus at most";
         }
         danachNormal();
     }
@@ -168,9 +175,22 @@ TEST_F(PruefFixture, TypingNeedsTheFocusOnTheClickedApplication) {
     desktop.fokus = {form->winId(), "fernwerk", {}, "Fernwerk", 0};
     desktop.beimPumpen([] {});
     desktop.beimPumpen([&] { desktop.fokus = WhatsApp; });
-    const Ergebnis e = anruf();
+    Ergebnis e = anruf();
     EXPECT_EQ(e.klicks, 1);
     EXPECT_EQ(e.tasten, 7);
+
+    // A busy messenger takes the focus 800 ms after the click: still typed, as soon as it has it.
+    desktop.fokus = {form->winId(), "fernwerk", {}, "Fernwerk", 0};
+    const uint32_t klick = desktop.tick;
+    desktop.beiJedemPumpen = [&] {
+        if (desktop.tick - klick >= 800)
+            desktop.fokus = WhatsApp;
+    };
+    e = anruf();
+    desktop.beiJedemPumpen = nullptr;
+    EXPECT_EQ(e.klicks, 1);
+    EXPECT_EQ(e.tasten, 7);
+    EXPECT_LT(desktop.tick - klick, 900u) << "typed as soon as the focus arrived";
 }
 
 // Held modifiers would combine with the typed digits (Ctrl+digit switches chats): the first click
@@ -200,7 +220,8 @@ TEST_F(PruefFixture, HeldKeysDelayTheFirstClickAndTypingAtMostFiveSeconds) {
         e = anruf();
         EXPECT_EQ(e.klicks, 0);
         EXPECT_EQ(e.tasten, 0);
-        EXPECT_EQ(e.letzteZeile, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten");
+        EXPECT_EQ(e.letzteZeile, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein "
+                                 "Anruf eingetippt wird, keine Taste gedrückt halten.");
         EXPECT_GE(desktop.tick - vorher, 5000u);
         EXPECT_LT(desktop.tick - vorher, 5100u);
         danachNormal();
@@ -213,9 +234,11 @@ TEST_F(PruefFixture, AClickWithoutXOrYStopsTheReplay) {
         std::array<const char*, 3> zeile;
         const char* grund;
     } faelle[] = {
-        {{"Click", nullptr, "5"}, "X fehlt"},     {{"Click", "", "5"}, "X fehlt"},
-        {{"Click", "5", nullptr}, "Y fehlt"},     {{"Click", "5", ""}, "Y fehlt"},
-        {{"Click", nullptr, nullptr}, "X fehlt"},
+        {{"Click", nullptr, "5"}, "X fehlt. Den Klick mit „Click“ neu aufnehmen."},
+        {{"Click", "", "5"}, "X fehlt. Den Klick mit „Click“ neu aufnehmen."},
+        {{"Click", "5", nullptr}, "Y fehlt. Den Klick mit „Click“ neu aufnehmen."},
+        {{"Click", "5", ""}, "Y fehlt. Den Klick mit „Click“ neu aufnehmen."},
+        {{"Click", nullptr, nullptr}, "X fehlt. Den Klick mit „Click“ neu aufnehmen."},
     };
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.grund);

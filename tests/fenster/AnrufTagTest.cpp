@@ -86,12 +86,14 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
         {"slot 1: click, wait, typing",
          setze(form->whatsapp[0].aktiv, true),
          "0304",
-         {"UDP: 1#2#3#4#5#6#0304", "Rufnummer: 0304", "Aktives Whatsapp: 1"},
+         {"UDP: 1#2#3#4#5#6#0304", "Rufnummer: 0304", "Aktives Whatsapp: 1",
+          "Whatsapp 1: 0304 eingetippt in „Ziel“"},
          "0304"},
         {"block list on, first arrival",
          setze(form->Check_RufnummernSperren, true),
          "0305",
-         {"UDP: 1#2#3#4#5#6#0305", "Rufnummer: 0305", "Aktives Whatsapp: 1"},
+         {"UDP: 1#2#3#4#5#6#0305", "Rufnummer: 0305", "Aktives Whatsapp: 1",
+          "Whatsapp 1: 0305 eingetippt in „Ziel“"},
          "0305"},
         {"blocked repeat",
          {},
@@ -101,7 +103,8 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
         {"after the blocked repeat",
          {},
          "0306",
-         {"UDP: 1#2#3#4#5#6#0306", "Rufnummer: 0306", "Aktives Whatsapp: 1"},
+         {"UDP: 1#2#3#4#5#6#0306", "Rufnummer: 0306", "Aktives Whatsapp: 1",
+          "Whatsapp 1: 0306 eingetippt in „Ziel“"},
          "0306"},
         {"a replay that stops on a bad cell",
          [&] {
@@ -110,7 +113,8 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
          },
          "0307",
          {"UDP: 1#2#3#4#5#6#0307", "Rufnummer: 0307", "Aktives Whatsapp: 3",
-          "Whatsapp 3: Schritt 1 abgebrochen, X ist keine Zahl"},
+          "Whatsapp 3: Schritt 1 abgebrochen, X ist keine Zahl. In X der „Warten“-Zeile die "
+          "Millisekunden eintragen."},
          ""},
         {"typing with delays 0",
          [&] {
@@ -120,12 +124,14 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
              form->EditSpinKey2KeyDelay->setValue(0);
          },
          "0308",
-         {"UDP: 1#2#3#4#5#6#0308", "Rufnummer: 0308", "Aktives Whatsapp: 2"},
+         {"UDP: 1#2#3#4#5#6#0308", "Rufnummer: 0308", "Aktives Whatsapp: 2",
+          "Whatsapp 2: 0308 eingetippt in „Ziel“"},
          "0308"},
         {"after typing with delays 0",
          {},
          "0309",
-         {"UDP: 1#2#3#4#5#6#0309", "Rufnummer: 0309", "Aktives Whatsapp: 2"},
+         {"UDP: 1#2#3#4#5#6#0309", "Rufnummer: 0309", "Aktives Whatsapp: 2",
+          "Whatsapp 2: 0309 eingetippt in „Ziel“"},
          "0309"},
         {"Automatik off at the end",
          setze(form->Check_Automatik, false),
@@ -143,4 +149,8 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
         EXPECT_EQ(getippt(), s.getippt) << s.was;
     }
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
+    // The two calls that were meant to be typed and were not, and only they, were announced.
+    ASSERT_EQ(benachrichtigungen.size(), 2) << benachrichtigungen.join('\n').toStdString();
+    EXPECT_TRUE(benachrichtigungen[0].startsWith("Anruf 0303 nicht eingetippt: kein Whatsapp"));
+    EXPECT_TRUE(benachrichtigungen[1].startsWith("Anruf 0307 nicht eingetippt: X ist keine Zahl"));
 }

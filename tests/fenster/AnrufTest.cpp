@@ -1,5 +1,7 @@
 #include "FensterFixture.h"
 
+#include "automation/Feldzerlegung.h"
+
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -66,6 +68,8 @@ TEST_F(AnrufFixture, DatagramTextBecomesLogLinesAndClipboard) {
         form->EditText_RufnummernPrafix->setText(f.prefix);
         anruf(f.daten);
         QStringList erwartet{"UDP: " + SteuerzeichenSichtbar(DecodeUsAscii(f.daten))};
+        if (FelderZerlegen(DecodeUsAscii(f.daten)).size() < 7)
+            erwartet << QStringLiteral("Kein siebtes Feld im Datagramm: keine Rufnummer");
         if (f.nummer)
             erwartet << QStringLiteral("Rufnummer: ") + f.nummer;
         // The log shows the text as decoded, control characters written out; compare without
@@ -99,27 +103,45 @@ TEST_F(AnrufFixture, RotationTakesTheActiveSlotsInTurn) {
 
 TEST_F(AnrufFixture, BlockListLetsANumberThroughOnceAndHoldsTheRotation) {
     automatik({1, 2});
+    schritte(1, {{"Paste", nullptr, nullptr}});
+    schritte(2, {{"Paste", nullptr, nullptr}});
     form->Check_RufnummernSperren->setzeStatus(true);
     anruf("1#2#3#4#5#6#030");
     anruf("1#2#3#4#5#6#030");
     anruf("1#2#3#4#5#6#040");
     EXPECT_EQ(logZeilen(),
               (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Aktives Whatsapp: 1",
-                           "UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Rufnummer030 gesperrt.",
-                           "UDP: 1#2#3#4#5#6#040", "Rufnummer: 040", "Aktives Whatsapp: 2"}));
+                           "Whatsapp 1: 030 eingetippt in „Ziel“", "UDP: 1#2#3#4#5#6#030",
+                           "Rufnummer: 030", "Rufnummer030 gesperrt.", "UDP: 1#2#3#4#5#6#040",
+                           "Rufnummer: 040", "Aktives Whatsapp: 2",
+                           "Whatsapp 2: 040 eingetippt in „Ziel“"}));
     EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
 }
 
-TEST_F(AnrufFixture, ANumberIsRecordedEvenWhenNoSlotIsActive) {
+// A number enters the block list only once it has been typed: a call that found no active slot,
+// or a slot without a Paste row, lets the same caller through the next time.
+TEST_F(AnrufFixture, ANumberIsBlockedOnlyOnceItWasTyped) {
     automatik({});
     form->Check_RufnummernSperren->setzeStatus(true);
     anruf("1#2#3#4#5#6#030");
     EXPECT_EQ(logZeilen().last(), "Kein Whatsapp Aktiv");
     EXPECT_EQ(form->AktivesWhatsapp, 0);
+    EXPECT_TRUE(spalte(form->Tabelle_Sperrliste, 0).isEmpty());
+    EXPECT_EQ(benachrichtigungen,
+              QStringList{"Anruf 030 nicht eingetippt: kein Whatsapp aktiv. Die Nummer liegt in "
+                          "der Zwischenablage."});
     form->whatsapp[3].aktiv->setzeStatus(true);
+    schritte(4, {{"Warten", "1", nullptr}});
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 4");
+    EXPECT_TRUE(spalte(form->Tabelle_Sperrliste, 0).isEmpty());
+    schritte(4, {{"Paste", nullptr, nullptr}});
+    anruf("1#2#3#4#5#6#030");
+    EXPECT_EQ(logZeilen().last(), "Whatsapp 4: 030 eingetippt in „Ziel“");
     anruf("1#2#3#4#5#6#030");
     EXPECT_EQ(logZeilen().last(), "Rufnummer030 gesperrt.");
     EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), QStringList{"030"});
+    EXPECT_EQ(benachrichtigungen.size(), 1) << "only the call without an active slot was missed";
 }
 
 TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
@@ -164,6 +186,7 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
               (QStringList{"Whatsapp 1: Schritt 2 übersprungen, unbekannter Befehl „click“",
                            "Whatsapp 1: Schritt 4 übersprungen, unbekannter Befehl „“",
                            "Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt.",
+                           "Whatsapp 1: 49 eingetippt in „Ziel“",
                            "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“"}));
     EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
     EXPECT_EQ(desktop.abfragen,
@@ -278,7 +301,8 @@ TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {
     desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
     anruf("1#2#3#4#5#6#5");
     EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
-    EXPECT_EQ(logZeilen().last(), "Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht");
+    EXPECT_EQ(logZeilen().last(), "Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht. Schritte "
+                                  "nicht ändern, während ein Anruf eingetippt wird.");
 
     // Rows added during a wait are not reached: the count was fixed at the start.
     schritte(1, {{"Warten", "2", nullptr}});
@@ -296,10 +320,18 @@ TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
         const char* meldung;
     };
     const Fall faelle[] = {
-        {{"Click", "abc", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
-        {{"Click", "5", "1.5"}, "Whatsapp 2: Schritt 2 abgebrochen, Y ist keine Zahl"},
-        {{"Click", "99999999999", "5"}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
-        {{"Warten", "", nullptr}, "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl"},
+        {{"Click", "abc", "5"},
+         "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl. Den Klick mit „Click“ neu "
+         "aufnehmen."},
+        {{"Click", "5", "1.5"},
+         "Whatsapp 2: Schritt 2 abgebrochen, Y ist keine Zahl. Den Klick mit „Click“ neu "
+         "aufnehmen."},
+        {{"Click", "99999999999", "5"},
+         "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl. Den Klick mit „Click“ neu "
+         "aufnehmen."},
+        {{"Warten", "", nullptr},
+         "Whatsapp 2: Schritt 2 abgebrochen, X ist keine Zahl. In X der „Warten“-Zeile die "
+         "Millisekunden eintragen."},
     };
     for (const Fall& f : faelle) {
         form->whatsapp[1].tabelle->leeren();
@@ -348,7 +380,8 @@ TEST_F(AnrufFixture, AClickOnTheWindowItselfStopsTheReplayWithALogLine) {
             EXPECT_FALSE(logZeilen().last().contains("abgebrochen"));
         else
             EXPECT_EQ(logZeilen().last(),
-                      "Whatsapp 3: Schritt 2 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+                      "Whatsapp 3: Schritt 2 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster. "
+                      "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
     }
 }
 

@@ -24,10 +24,14 @@ struct FensterFixture : ::testing::Test {
     FakeDesktop desktop;
     std::unique_ptr<TForm1> form;
     QStringList fehler;
+    QStringList benachrichtigungen; // their texts
 
     void SetUp() override {
         form = std::make_unique<TForm1>(desktop);
         form->fehlerAnzeige = [this](const QString& text) { fehler << text; };
+        form->benachrichtigung = [this](const QString&, const QString& text) {
+            benachrichtigungen << text;
+        };
     }
     void TearDown() override { form.reset(); }
 

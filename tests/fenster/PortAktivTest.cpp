@@ -179,12 +179,14 @@ TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return form->IdUDPServer1->wartende() == 1; }, 2000));
         });
         senden("11", f.ersterUeberIPv6);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return logZeilen().size() == 6; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return logZeilen().size() == 8; }, 5000))
             << logZeilen().join('\n').toStdString();
         QTest::qWait(20);
         EXPECT_EQ(logZeilen(),
                   (QStringList{"UDP: 1#2#3#4#5#6#11", "Rufnummer: 11", "Aktives Whatsapp: 1",
-                               "UDP: 1#2#3#4#5#6#22", "Rufnummer: 22", "Aktives Whatsapp: 2"}));
+                               "Whatsapp 1: 11 eingetippt in „Ziel“", "UDP: 1#2#3#4#5#6#22",
+                               "Rufnummer: 22", "Aktives Whatsapp: 2",
+                               "Whatsapp 2: 22 eingetippt in „Ziel“"}));
         QStringList tasten;
         for (const QString& a : desktop.aufrufeOhneWarten())
             if (a.startsWith("keybd_event"))

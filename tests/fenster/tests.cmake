@@ -21,3 +21,9 @@ fernwerk_add_test(window_tests SOURCES
 # The caption's version is the project's: the test gets it from CMake, not from the program.
 target_compile_definitions(window_tests PRIVATE FERNWERK_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/fenster/daten"
     FERNWERK_PROJECT_VERSION="${PROJECT_VERSION}")
+
+# A private session bus with a notification service of the test's own.
+fernwerk_add_test(notification_tests SOURCES
+    fenster/BenachrichtigungTest.cpp
+    fenster/FensterFixture.h
+)

@@ -42,8 +42,11 @@ public:
         int32_t x, y, breite, hoehe;
     };
     std::vector<Fenster> fensterStapel;
-    FensterInfo unbedeckt{1, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
-    FensterInfo fokus{1, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
+    // The target's handle lies far from the handles Qt gives the test's own windows (it counts
+    // from 1 on the offscreen platform), so it is never taken for one of them.
+    static constexpr WindowHandle ZielFenster = 0x7FFF0001;
+    FensterInfo unbedeckt{ZielFenster, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
+    FensterInfo fokus{ZielFenster, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
     // Answers EingabeGehalten; nothing held when unset.
     std::function<bool()> eingabeGehalten;
     QStringList abfragen;

@@ -118,7 +118,8 @@ TEST_F(FensterX11Fixture, AReplayedClickOnTheWindowItselfClicksNothingThere) {
         notbremse.start(5000);
         form->IdUDPServer1UDPRead("1#2#3#4#5#6#0301234");
         EXPECT_EQ(form->logText().split(u'\n').last().section(QStringLiteral(">: "), 1),
-                  "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+                  "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster. Das "
+                  "Fernwerk-Fenster vom Klickpunkt wegschieben.");
         EXPECT_EQ(x.pointer(), std::make_pair(vorherX, vorherY)) << "the pointer never moved";
 
         // The X server hands the window its events in order: once this click on slot 2's Paste

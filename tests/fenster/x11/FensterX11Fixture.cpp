@@ -15,12 +15,15 @@ constexpr int FristMs = 30000;
 void FensterX11Fixture::SetUp() {
     form = std::make_unique<TForm1>(desktop);
     form->fehlerAnzeige = [this](const QString& text) { fehler << text; };
+    form->benachrichtigung = [this](const QString&, const QString& text) {
+        benachrichtigungen << text;
+    };
     form->move(0, 0);
     form->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     form->HotkeyRegistrieren();
     desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < SlotAnzahl; ++i)
         QObject::connect(form->whatsapp[i].click, &QPushButton::clicked, form.get(),
                          [this, i] { ++clickZurueck[i]; });
 

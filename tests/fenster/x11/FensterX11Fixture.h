@@ -25,6 +25,7 @@ struct FensterX11Fixture : ::testing::Test {
     std::unique_ptr<TForm1> form;
     TargetApp target;
     QStringList fehler;
+    QStringList benachrichtigungen; // their texts
     // Per slot, how many Click handlers have returned: counted by a connection made after the
     // window's own, so it runs once the handler is done.
     std::array<int, 6> clickZurueck{};

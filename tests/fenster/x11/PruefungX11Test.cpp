@@ -113,11 +113,13 @@ TEST_F(PruefungX11, AnotherApplicationOverTheRecordedPointStopsTheCall) {
     ASSERT_TRUE(nachVorn());
     ASSERT_TRUE(target.clear());
     form->IdUDPServer1UDPRead(Anruf);
-    EXPECT_EQ(letzteZeile(),
-              QStringLiteral("Whatsapp 1: Schritt 1 abgebrochen, unter %1,%2 liegt „Fremd“ statt "
-                             "„fernwerk_target“")
-                  .arg(feld.x())
-                  .arg(feld.y()));
+    EXPECT_EQ(
+        letzteZeile(),
+        QStringLiteral(
+            "Whatsapp 1: Schritt 1 abgebrochen, unter %1,%2 liegt „Fremd“ statt "
+            "„fernwerk_target“. Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen.")
+            .arg(feld.x())
+            .arg(feld.y()));
     QTest::qWait(500); // whatever was sent has arrived by now
     EXPECT_FALSE(fremd.next(beginntMit("press "), 0));
     EXPECT_FALSE(target.next(beginntMit("press "), 0));
@@ -164,7 +166,8 @@ TEST_F(PruefungX11, ASortThatPutsPasteFirstTypesNothingIntoTheWindow) {
 
     form->IdUDPServer1UDPRead(Anruf);
     EXPECT_EQ(letzteZeile(),
-              "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster");
+              "Whatsapp 1: Schritt 2 abgebrochen, Fokus liegt auf dem Fernwerk-Fenster. Vor "
+              "„Paste“ einen Klick in das Eingabefeld des Messengers aufnehmen.");
     QTest::qWait(500);
     EXPECT_EQ(alleZellen(*form), vorher);
     EXPECT_FALSE(s.ansicht->editorOffen());
@@ -225,7 +228,8 @@ TEST_F(PruefungX11, AHeldShiftDelaysTheCallUntilItIsReleased) {
     form->IdUDPServer1UDPRead(Anruf);
     EXPECT_GE(Clock::now() - start, std::chrono::seconds(5));
     x.release("Shift_L");
-    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten");
+    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein Anruf "
+                             "eingetippt wird, keine Taste gedrückt halten.");
     QTest::qWait(300);
     EXPECT_FALSE(target.next(beginntMit("press "), 0));
     EXPECT_EQ(target.text(), "");
@@ -319,8 +323,8 @@ TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
     setzen(s1, {clickZeile(eigenerKnopf)});
     ASSERT_TRUE(nachVorn());
     form->IdUDPServer1UDPRead(Anruf);
-    EXPECT_EQ(letzteZeile(),
-              "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem Fernwerk-Fenster");
+    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Punkt liegt auf dem "
+                             "Fernwerk-Fenster. Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
     QTest::qWait(300);
     EXPECT_EQ(s6.tabelle->anzahlZeilen(), 0);
     EXPECT_EQ(x.pointer(), std::make_pair(eigenerKnopf.x(), eigenerKnopf.y()))
