@@ -60,7 +60,10 @@ struct Paar {
 };
 
 const Paar paare[] = {
-    {"the new table is longer", [] { return schritte({{"Paste", nullptr, nullptr}}); },
+    {"the new table is longer",
+     [] {
+         return schritte({{"Paste", nullptr, nullptr}});
+     },
      [] {
          return schritte(
              {{"Click", "812", "640"}, {"Warten", "500", nullptr}, {"Paste", nullptr, nullptr}});
@@ -70,7 +73,9 @@ const Paar paare[] = {
          return schritte(
              {{"Click", "812", "640"}, {"Warten", "500", nullptr}, {"Paste", nullptr, nullptr}});
      },
-     [] { return schritte({{"Paste", nullptr, nullptr}}); }},
+     [] {
+         return schritte({{"Paste", nullptr, nullptr}});
+     }},
     // New bytes over old ones of the same length read as a table of the right length.
     {"both are the same length", [] { return wartenMal6("500"); },
      [] { return wartenMal6("700"); }},

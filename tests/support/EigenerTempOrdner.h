@@ -22,7 +22,8 @@ public:
 
     QString pfad() const { return ordner_.path(); }
     QStringList dateien() const {
-        return QDir(ordner_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(ordner_.path())
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
 private:
