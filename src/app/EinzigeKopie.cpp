@@ -3,8 +3,8 @@
 #include "fenster/TForm1.h"
 #include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
+#include "storage/Zwischenkopie.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -38,13 +38,9 @@ EinzigeKopie::EinzigeKopie(TForm1& form, QObject* parent) : QObject(parent), for
 
 EinzigeKopie::~EinzigeKopie() = default;
 
-// Per user and folder: the socket lies in the shared temporary folder, the folder's path would
-// be too long for a socket name.
+// Per user and folder: the socket lies in the shared temporary folder.
 QString EinzigeKopie::serverName(const QString& ordner) {
-    const QByteArray pfad = QDir(ordner).canonicalPath().toUtf8();
-    return QStringLiteral("Fernwerk-") +
-           QString::fromLatin1(
-               QCryptographicHash::hash(pfad, QCryptographicHash::Sha256).toHex().left(32));
+    return OrdnerKennung(ordner);
 }
 
 // A copy answers on its channel from the moment it holds the lock: this many milliseconds after

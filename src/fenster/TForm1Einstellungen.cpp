@@ -5,6 +5,7 @@
 #include "intake/PortFeld.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
+#include "storage/Zwischenkopie.h"
 
 #include <QDir>
 #include <QFile>
@@ -114,8 +115,13 @@ void TForm1::EinstellungenLaden() {
     for (size_t i = 0; i < tabellen.size(); ++i) {
         const QString pfad = ordner + QString::fromLatin1(TabellenDateien[i]);
         wiederhergestellt_.datei = pfad;
-        if (QFileInfo(pfad).isFile())
-            LoadFromFile(*tabellen[i], pfad);
+        if (QFileInfo(pfad).isFile() && TabelleLaden(*tabellen[i], pfad))
+            LogZeile(cxMemo1,
+                     QString::fromLatin1(TabellenDateien[i]) +
+                         QStringLiteral(" wurde beim letzten Speichern nicht fertig geschrieben; "
+                                        "die Tabelle kommt aus der vollständigen Kopie %1")
+                             .arg(QDir::toNativeSeparators(ZwischenkopiePfad(pfad))),
+                     true);
         wiederhergestellt_.tabellen[i] = true;
     }
     klickAnwendungenLaden(ordner);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "model/Tabelle.h"
+#include "storage/DateiErsetzen.h"
 
 #include <QIODevice>
 #include <QString>
@@ -25,11 +26,18 @@ void SaveToStream(const Tabelle& tabelle, QIODevice& geraet);
 void LoadFromStream(Tabelle& tabelle, QIODevice& geraet);
 
 // Saves through a temporary file that replaces the old one only once every byte is on disk; in a
-// folder where no temporary file can be made, straight into the existing file. A file that
-// already holds the table is not touched.
-void SaveToFile(const Tabelle& tabelle, const QString& pfad);
+// folder where no temporary file can be made, straight into the existing file, with a complete
+// copy kept at ZwischenkopiePfad until the file holds the table (see DateiInhaltErsetzen). A file
+// that already holds the table is not touched. The write in place can be replaced for tests.
+void SaveToFile(const Tabelle& tabelle, const QString& pfad,
+                const AnOrtSchreiben& anOrtSchreiben = {});
 // Refuses, besides a damaged file, one whose rows share records so much that a save of them
 // would write more than four times the file's size (plus 4 KiB).
 void LoadFromFile(Tabelle& tabelle, const QString& pfad);
+
+// Loads the table of a file as the program left it: where a write in place stopped before the
+// file held the whole table, from the copy that write kept. True when the table came from the
+// copy; the copy stays until a save has written the file.
+bool TabelleLaden(Tabelle& tabelle, const QString& pfad);
 
 } // namespace fernwerk

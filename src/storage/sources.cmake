@@ -20,4 +20,6 @@ target_sources(fernwerk_lib PRIVATE
     storage/TabellenSchreiber.cpp
     storage/Windows1252.cpp
     storage/Windows1252.h
+    storage/Zwischenkopie.cpp
+    storage/Zwischenkopie.h
 )

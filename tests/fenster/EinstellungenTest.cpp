@@ -3,6 +3,7 @@
 #include "intake/UdpEmpfaenger.h"
 #include "storage/IniDatei.h"
 #include "storage/TabellenDatei.h"
+#include "support/EigenerTempOrdner.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QDir>
@@ -351,6 +352,40 @@ TEST_F(EinstellungenFixture, AReadOnlyFolderWithWritableFilesIsSavedInPlace) {
         namen << name;
     EXPECT_EQ(QDir(ordner).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), namen)
         << "no temporary file is left";
+}
+
+// A save in place that ended part-way (here: stopped after the header, as a crash would) left a
+// torn table and its copy: the next start takes the table from the copy, says so, and its save
+// leaves a file that loads by itself.
+TEST_F(EinstellungenFixture, ATableTornByAnUnfinishedSaveComesBackFromItsCopy) {
+    EigenerTempOrdner temp;
+    form->EinstellungenLaden();
+    form->EinstellungenSpeichern();
+    ReadOnlyFolder nurLesen(ordner);
+    if (!nurLesen.active())
+        GTEST_SKIP() << "the folder cannot be made read-only here";
+    Tabelle neu("t", {"a", "b", "c"}, {"a", "b", "c"});
+    ZelleSetzen(neu.anhaengen(), neu.spalte(0), "Paste");
+    struct Absturz {};
+    EXPECT_THROW(SaveToFile(neu, ordner + "TabelleWA2.txt",
+                            [](QFileDevice& datei, const QByteArray& daten) -> qint64 {
+                                datei.write(daten.left(12));
+                                throw Absturz{};
+                            }),
+                 Absturz);
+
+    form->EinstellungenLaden();
+    EXPECT_EQ(form->whatsapp[1].tabelle->anzahlZeilen(), 1);
+    EXPECT_TRUE(logZeilen()
+                    .filter("TabelleWA2.txt wurde beim letzten Speichern nicht fertig "
+                            "geschrieben; die Tabelle kommt aus der vollständigen Kopie")
+                    .size() == 1)
+        << form->logText().toStdString();
+    form->EinstellungenSpeichern();
+    EXPECT_EQ(temp.dateien(), QStringList());
+    Tabelle wa2("t", {"a", "b", "c"}, {"a", "b", "c"});
+    LoadFromFile(wa2, ordner + "TabelleWA2.txt");
+    EXPECT_EQ(wa2.zeilen(), neu.zeilen());
 }
 
 // Positions near the ends of the 32-bit range would overflow the window's far corner (an

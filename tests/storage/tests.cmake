@@ -10,6 +10,7 @@ fernwerk_add_test(table_file_tests SOURCES
     storage/DateiErsetzenTest.cpp
     storage/GleicherInhaltTest.cpp
     storage/KlickAnwendungenTest.cpp
+    storage/SchreibAbbruchTest.cpp
     storage/TabellenDateiTest.cpp
     storage/TabellenFehlerTest.cpp
     storage/TabellenFormenTest.cpp
