@@ -66,8 +66,8 @@ struct Sitzung : ::testing::Test {
     std::unique_ptr<FernwerkProzess> fernwerk;
     unsigned long fenster = 0;
 
-    // Starts the program at the screen's top left corner, listening, with the block list on: every
-    // call's number becomes a row of the block list.
+    // Starts the program at the screen's top left corner, listening, with the block list on. No
+    // call here reaches a messenger, so no number may enter the block list.
     void starten(const IniEintraege& mehr = {}) {
         ASSERT_TRUE(speicher.gueltig());
         ASSERT_NE(port, 0);
@@ -116,7 +116,7 @@ TEST_F(Sitzung, EachEndingSignalSavesWhatWasAddedAndEndsTheProgram) {
         fernwerk->signal(signal);
         EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
             << fernwerk->fehlerAusgabe().toStdString();
-        EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0301111111"}}));
+        EXPECT_TRUE(schritte(speicher, "TabelleSperrliste.txt", 1).empty());
         EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
                   (Zeilen{{"Paste", std::nullopt, std::nullopt}, {"Warten", "500", std::nullopt}}));
         EXPECT_FALSE(fernwerk->fehlerAusgabe().contains("nicht gespeichert"));
@@ -128,13 +128,16 @@ TEST_F(Sitzung, EachEndingSignalSavesWhatWasAddedAndEndsTheProgram) {
 TEST_F(Sitzung, ASignalDuringAReplayWaitSavesAndEndsWithoutWaitingForTheReplay) {
     speicher.schreibeSchritte(1, {{"Warten", "600000", std::nullopt}});
     starten({{"Checkboxen", "Check_WA1Aktiv", "1"}});
+    klicke(WartenX); // a change the save must keep
     // The clipboard answers while the replay waits ten minutes.
     anruf("0302222222");
 
     fernwerk->signal(SIGTERM);
     EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
         << fernwerk->fehlerAusgabe().toStdString();
-    EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0302222222"}}));
+    EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
+              (Zeilen{{"Warten", "600000", std::nullopt}, {"Warten", "500", std::nullopt}}));
+    EXPECT_TRUE(schritte(speicher, "TabelleSperrliste.txt", 1).empty());
 }
 
 // The recording has no point yet: saved, its row would click at a point nobody chose, so the
@@ -150,7 +153,7 @@ TEST_F(Sitzung, ASignalDuringAClickRecordingWithoutAPointSavesNoRowAndEnds) {
         << fernwerk->fehlerAusgabe().toStdString();
     EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
               (Zeilen{{"Paste", std::nullopt, std::nullopt}}));
-    EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0303333333"}}));
+    EXPECT_TRUE(schritte(speicher, "TabelleSperrliste.txt", 1).empty());
 }
 
 // systemd ends a login session with SIGTERM, SIGCONT and SIGHUP back to back; a terminal that
@@ -172,7 +175,7 @@ TEST_F(Sitzung, SignalsBackToBackWaitForTheSaveOfTheFirst) {
             ::kill(static_cast<pid_t>(fernwerk->pid()), signal);
         EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
             << fernwerk->fehlerAusgabe().toStdString();
-        EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{QString(nummer)}}));
+        EXPECT_TRUE(schritte(speicher, "TabelleSperrliste.txt", 1).empty());
         EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
                   (Zeilen{{"Paste", std::nullopt, std::nullopt}}));
         for (const QString& datei : Speicherordner::TabellenDateien)
@@ -218,7 +221,7 @@ TEST_F(Sitzung, ASaveThatHangsIsGivenUpByASignalAfterTheLimit) {
 
 TEST_F(Sitzung, ASaveThatFailsStillEndsTheProgramAndSaysWhyOnStderr) {
     starten();
-    anruf("0304444444");
+    klicke(PasteX);
     ASSERT_TRUE(QFile::remove(speicher.pfad("TabelleWA3.txt")));
     ASSERT_TRUE(QDir().mkdir(speicher.pfad("TabelleWA3.txt")));
 
@@ -229,6 +232,7 @@ TEST_F(Sitzung, ASaveThatFailsStillEndsTheProgramAndSaysWhyOnStderr) {
                                 QDir::toNativeSeparators(speicher.pfad("TabelleWA3.txt")) +
                                 "\" kann nicht erstellt werden."))
         << fehler.toStdString();
-    EXPECT_EQ(schritte(speicher, "TabelleSperrliste.txt", 1), (Zeilen{{"0304444444"}}))
+    EXPECT_EQ(schritte(speicher, "TabelleWA1.txt", 3),
+              (Zeilen{{"Paste", std::nullopt, std::nullopt}}))
         << "what comes before the failing file is saved";
 }
