@@ -32,7 +32,7 @@ Abspielergebnis Abspieler::abspielen(const QString& nummer) {
         };
         auto abbrechen = [&](const QString& grund, const QString& abhilfe) {
             meldung(QStringLiteral("abgebrochen"), grund + QStringLiteral(". ") + abhilfe);
-            return Abspielergebnis{tor_.getipptIn(), grund};
+            return Abspielergebnis{tor_.getipptIn(), grund, tor_.bestaetigteKlicks()};
         };
         const ZeilenHandle zeile = schritte_.tabelle->zeile(position);
         if (!zeile.isValid())
@@ -59,7 +59,7 @@ Abspielergebnis Abspieler::abspielen(const QString& nummer) {
             return abbrechen(ergebnis.grund, ergebnis.abhilfe);
         }
     }
-    return {tor_.getipptIn(), std::nullopt};
+    return {tor_.getipptIn(), std::nullopt, tor_.bestaetigteKlicks()};
 }
 
 } // namespace fernwerk

@@ -17,6 +17,7 @@ namespace fernwerk {
 struct Abspielergebnis {
     std::optional<FensterInfo> getipptIn; // the window the number was typed into, if it was
     std::optional<QString> abbruch;       // why the replay stopped, if it did
+    KlickAnwendungen gelernt;             // unrecorded points whose application it confirmed
 };
 
 class Abspieler {

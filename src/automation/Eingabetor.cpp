@@ -14,6 +14,10 @@ constexpr uint32_t FokusFristMs = 3000;
 
 } // namespace
 
+bool AnwendungsFenster(const FensterInfo& f) {
+    return f.fenster != 0 && !f.anwendung.isEmpty();
+}
+
 QString FensterName(const FensterInfo& f) {
     if (!f.anwendung.isEmpty())
         return u'„' + f.anwendung + u'“';
@@ -69,6 +73,12 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
                               .arg(p.y)
                               .arg(FensterName(unter), erwartet->second.anwendung),
                           "Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen.");
+    // The bare desktop, the root or a window manager's own window takes no call, recorded or not.
+    if (!AnwendungsFenster(unter))
+        return verweigern(
+            Verweigerungsgrund::KeinFenster,
+            QStringLiteral("unter %1,%2 liegt kein Anwendungsfenster").arg(p.x).arg(p.y),
+            "Den Messenger an den Klickpunkt legen oder den Klick neu aufnehmen.");
     return Entscheidung(Freigabe(Freigabe::Klick{p, unter}));
 }
 
@@ -92,6 +102,10 @@ Entscheidung Eingabetor::tippenPruefen(const Tippwunsch& wunsch) {
                  : fokus.titel.isEmpty() ? FensterName(fokus)
                                          : u'„' + fokus.titel + u'“'),
             "Nach dem Klick eine „Warten“-Zeile einfügen oder den Klick neu aufnehmen.");
+    if (!AnwendungsFenster(fokus))
+        return verweigern(Verweigerungsgrund::KeinFenster,
+                          QStringLiteral("Fokus liegt auf keinem Anwendungsfenster"),
+                          "Vor „Paste“ einen Klick in das Eingabefeld des Messengers aufnehmen.");
     return Entscheidung(Freigabe(Freigabe::Tippen{wunsch, fokus}));
 }
 
@@ -104,10 +118,17 @@ void Eingabetor::senden(Freigabe freigabe) {
         klickAnwendung_.reset();
         if (!klick->unter.anwendung.isEmpty())
             klickAnwendung_ = KlickAnwendung{klick->unter.anwendung, klick->unter.klasse};
+        const KlickPunkt punkt{slot_, klick->punkt.x, klick->punkt.y};
+        if (klickAnwendung_ && !klickAnwendungen_.contains(punkt))
+            unbestaetigt_[punkt] = *klickAnwendung_;
         return;
     }
     const auto& [tippen, fokus] = std::get<Freigabe::Tippen>(freigabe.was_);
     getipptIn_ = fokus;
+    for (const auto& [punkt, anwendung] : unbestaetigt_)
+        if (anwendung.anwendung == fokus.anwendung)
+            bestaetigt_[punkt] = anwendung;
+    unbestaetigt_.clear();
     if (tippen.taste)
         TasteTippen(desktop_, tippen.taste, verzoegerung_);
     else

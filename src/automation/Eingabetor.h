@@ -20,6 +20,7 @@ enum class Verweigerungsgrund {
     EigenesFenster,   // the point or the focus is on Fernwerk's own window
     FalscheAnwendung, // another application than the recorded one lies at the point
     FokusDaneben,     // the focus is on another application than the one just clicked
+    KeinFenster,      // the point or the focus is on no application's window
 };
 
 struct Verweigerung {
@@ -30,6 +31,9 @@ struct Verweigerung {
 
 // How a window is named in a log line: by its application, else by its title.
 QString FensterName(const FensterInfo& f);
+// A window an application owns, named by the desktop; not the bare desktop, the root or a
+// window manager's own window.
+bool AnwendungsFenster(const FensterInfo& f);
 
 // A click at the row's point; without one, `ohnePunkt` says why (e.g. "X fehlt").
 struct Klickwunsch {
@@ -99,6 +103,9 @@ public:
     void senden(Freigabe freigabe);
     // The window this replay has typed into, once it has.
     const std::optional<FensterInfo>& getipptIn() const { return getipptIn_; }
+    // Points without a recorded application whose click and the typing after it went to the same
+    // application: what an older step table learns from a call that reached its messenger.
+    const KlickAnwendungen& bestaetigteKlicks() const { return bestaetigt_; }
 
 private:
     static Entscheidung verweigern(Verweigerungsgrund grund, QString text, const char* abhilfe);
@@ -116,6 +123,8 @@ private:
     bool geklickt_ = false;
     std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
     std::optional<FensterInfo> getipptIn_;
+    KlickAnwendungen unbestaetigt_; // clicked without a record, typing not yet seen
+    KlickAnwendungen bestaetigt_;
 };
 
 } // namespace fernwerk

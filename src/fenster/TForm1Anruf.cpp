@@ -49,6 +49,18 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
                                          [this](const FensterInfo& f) { return EigenesFenster(f); },
                                          tippVerzoegerung(), abspielProtokoll())
                                          .abspielen(*nummer);
+    // A table from before click points were recorded with their application learns them from a
+    // call that reached its messenger: from then on another application there stops the call.
+    for (const auto& [punkt, anwendung] : ergebnis.gelernt) {
+        klickAnwendungen[punkt] = anwendung;
+        LogZeile(cxMemo1,
+                 QStringLiteral("Whatsapp %1: Klickpunkt %2,%3 gehört zu „%4“ (gemerkt)")
+                     .arg(punkt.slot)
+                     .arg(punkt.x)
+                     .arg(punkt.y)
+                     .arg(anwendung.anwendung),
+                 true);
+    }
     if (ergebnis.getipptIn) {
         SperrlisteErgaenzen(*nummer);
         verpasstAnzeigen({});

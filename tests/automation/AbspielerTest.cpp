@@ -102,6 +102,20 @@ TEST_F(AbspielerFixture, EachRefusalStopsTheReplayAndTheNextCallIsTyped) {
          Verweigerungsgrund::FalscheAnwendung,
          "Whatsapp 1: Schritt 1 abgebrochen, unter 812,640 liegt „Firefox“ statt „WhatsApp“. Das "
          "verdeckende Fenster wegschieben oder den Klick neu aufnehmen."},
+        {"the bare desktop at a point without a record",
+         {{"Click", "300", "300"}, {"Paste", nullptr, nullptr}},
+         [&] { desktop.unbedeckt = {}; },
+         Verweigerungsgrund::KeinFenster,
+         "Whatsapp 1: Schritt 1 abgebrochen, unter 300,300 liegt kein Anwendungsfenster. Den "
+         "Messenger an den Klickpunkt legen oder den Klick neu aufnehmen."},
+        {"the focus on no application's window",
+         {{"Paste", nullptr, nullptr}},
+         [&] {
+             desktop.fokus = {5, {}, {}, {}, 0};
+         },
+         Verweigerungsgrund::KeinFenster,
+         "Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf keinem Anwendungsfenster. Vor "
+         "„Paste“ einen Klick in das Eingabefeld des Messengers aufnehmen."},
         {"the own window focused",
          {{"Paste", nullptr, nullptr}},
          [&] { desktop.fokus = Fernwerk; },
@@ -176,4 +190,26 @@ TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
     EXPECT_EQ(e.tasten, 0);
     EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht. Schritte "
                                  "nicht ändern, während ein Anruf eingetippt wird."});
+}
+
+// A point recorded before applications were kept with it learns its application from the first
+// call whose click and typing both went there; nothing is learned from a call that stopped or
+// typed elsewhere, and a recorded point keeps its record.
+TEST_F(AbspielerFixture, AnUnrecordedPointLearnsItsApplicationFromACallThatReachedIt) {
+    zeilen({{"Click", "300", "300"}, {"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+    Abspielergebnis e = abspieler().abspielen(QStringLiteral("0301"));
+    ASSERT_TRUE(e.getipptIn);
+    EXPECT_EQ(e.gelernt, (KlickAnwendungen{{{1, 300, 300}, {"WhatsApp", {}}}}));
+
+    desktop.fensterStapel.push_back({Firefox, 250, 250, 100, 100}); // over 300,300 only
+    desktop.fokus = Firefox;
+    zeilen({{"Click", "300", "300"}, {"Paste", nullptr, nullptr}});
+    e = abspieler().abspielen(QStringLiteral("0302"));
+    EXPECT_TRUE(e.getipptIn) << "typed where it clicked";
+    EXPECT_EQ(e.gelernt, (KlickAnwendungen{{{1, 300, 300}, {"Firefox", {}}}}));
+
+    desktop.fokus = WhatsApp; // typing would go elsewhere than the click
+    e = abspieler().abspielen(QStringLiteral("0303"));
+    EXPECT_FALSE(e.getipptIn);
+    EXPECT_TRUE(e.gelernt.empty());
 }

@@ -253,3 +253,22 @@ TEST_F(PruefFixture, AClickWithoutXOrYStopsTheReplay) {
         danachNormal();
     }
 }
+
+// A table from before the record: its point is learned from the first call that reached the
+// messenger, with one line, and from then on another application there stops the call.
+TEST_F(PruefFixture, AnOlderTableLearnsItsPointFromTheFirstCallThatReachedTheMessenger) {
+    schritte(1, {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+    ASSERT_TRUE(form->klickAnwendungen.empty());
+    Ergebnis e = anruf();
+    EXPECT_EQ(e.tasten, 7);
+    EXPECT_TRUE(
+        logZeilen().contains("Whatsapp 1: Klickpunkt 812,640 gehört zu „WhatsApp“ (gemerkt)"))
+        << logZeilen().join('\n').toStdString();
+    EXPECT_EQ(form->klickAnwendungen, (KlickAnwendungen{{{1, 812, 640}, {"WhatsApp", {}}}}));
+
+    desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
+    e = anruf("0302");
+    EXPECT_EQ(e.klicks, 0);
+    EXPECT_TRUE(e.letzteZeile.contains("statt „WhatsApp“")) << e.letzteZeile.toStdString();
+    danachNormal();
+}

@@ -187,7 +187,8 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                            "Whatsapp 1: Schritt 4 übersprungen, unbekannter Befehl „“",
                            "Nummer: 49 eingefügt.", "Taste 4 gedrückt.", "Taste 9 gedrückt.",
                            "Whatsapp 1: 49 eingetippt in „Ziel“",
-                           "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“"}));
+                           "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“",
+                           "Whatsapp 1: Klickpunkt 100,200 gehört zu „Ziel“ (gemerkt)"}));
     EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
     EXPECT_EQ(desktop.abfragen,
               (QStringList{"EingabeGehalten", "WindowFromPoint(100,200)", "EingabeGehalten",
