@@ -2,6 +2,8 @@ target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
     platform/AtomTabelle.cpp
     platform/AtomTabelle.h
+    platform/LetzteBenutzereingabe.cpp
+    platform/LetzteBenutzereingabe.h
     platform/SocketOptionen.h
     platform/UsAscii.cpp
     platform/fake/FakeDesktop.cpp
