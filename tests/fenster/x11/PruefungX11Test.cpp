@@ -228,8 +228,8 @@ TEST_F(PruefungX11, AHeldShiftDelaysTheCallUntilItIsReleased) {
     form->IdUDPServer1UDPRead(Anruf);
     EXPECT_GE(Clock::now() - start, std::chrono::seconds(5));
     x.release("Shift_L");
-    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein Anruf "
-                             "eingetippt wird, keine Taste gedrückt halten.");
+    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste „Shift_L“ gehalten. Während "
+                             "ein Anruf eingetippt wird, keine Taste gedrückt halten.");
     QTest::qWait(300);
     EXPECT_FALSE(target.next(beginntMit("press "), 0));
     EXPECT_EQ(target.text(), "");
