@@ -74,7 +74,8 @@ struct VerpasstFixture : FensterFixture {
         form->Check_Automatik->setzeStatus(true);
         form->Check_RufnummernSperren->setzeStatus(true);
         form->whatsapp[0].aktiv->setzeStatus(true);
-        schritte(1, {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
+        schritte(1,
+                 {{"Click", "812", "640"}, {"Warten", "5", nullptr}, {"Paste", nullptr, nullptr}});
         form->klickAnwendungen[{1, 812, 640}] = {"WhatsApp", {}};
         desktop.unbedeckt = desktop.fokus = WhatsApp;
         PrivaterBus::dienst->eingang.clear();
@@ -117,8 +118,8 @@ TEST_F(VerpasstFixture, AStoppedCallIsNotifiedMarkedAndLeftOutOfTheBlockList) {
 TEST_F(VerpasstFixture, NoActiveSlotIsAMissedCallToo) {
     form->whatsapp[0].aktiv->setzeStatus(false);
     form->IdUDPServer1UDPRead("1#2#3#4#5#6#0309");
-    EXPECT_TRUE(benachrichtigt(
-        "Anruf 0309 nicht eingetippt: kein Whatsapp aktiv. Die Nummer liegt in der Zwischenablage."));
+    EXPECT_TRUE(benachrichtigt("Anruf 0309 nicht eingetippt: kein Whatsapp aktiv. Die Nummer liegt "
+                               "in der Zwischenablage."));
     EXPECT_TRUE(sperrliste().isEmpty());
     EXPECT_FALSE(form->Label_VerpassterAnruf->isHidden());
 
