@@ -82,7 +82,7 @@ for library in libc6 libstdc++6 libqt6core6 libqt6gui6 libqt6widgets6 libqt6netw
     awk -v l="$library (>= " 'index($0, l) == 1 { found = 1 } END { exit !found }' <<<"$entries" ||
         fail "Depends lacks a versioned $library: $depends"
 done
-for library in libx11-6 libxtst6; do
+for library in libx11-6 libxtst6 libxss1; do
     awk -v l="$library" '$1 == l { found = 1 } END { exit !found }' <<<"$entries" ||
         fail "Depends lacks $library: $depends"
 done

@@ -8,6 +8,9 @@ namespace {
 // The user may hold a key or button for a moment when a call arrives; longer than this, the call
 // is not typed at all rather than typed into a combination.
 constexpr uint32_t EingabeFristMs = 5000;
+// A user typing a word leaves less than this between two keys; a call typed into such a pause
+// would mix with the word's next letters.
+constexpr uint32_t RuheMs = 300;
 // After a click the window manager hands the focus over; a busy messenger may take seconds.
 // The wait ends as soon as the focus is there.
 constexpr uint32_t FokusFristMs = 3000;
@@ -46,9 +49,9 @@ Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
     return tippenPruefen(std::get<Tippwunsch>(wunsch));
 }
 
-// A point needs somebody to have chosen it. Held keys are waited for before the first click
-// only: later clicks of the same replay follow without a gap the user could fill. A click on the
-// window itself would operate its own controls (a Click button would start a recording in the
+// A point needs somebody to have chosen it. The user's hands are waited for before the first
+// click only: later clicks of the same replay follow without a gap the user could fill. A click on
+// the window itself would operate its own controls (a Click button would start a recording in the
 // middle of the call); a point recorded with its application is clicked only while that
 // application is on top there.
 Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
@@ -56,9 +59,9 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
         return verweigern(Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt,
                           "Den Klick mit „Click“ neu aufnehmen.");
     const Punkt p = *wunsch.punkt;
-    if (!geklickt_ && !eingabeFreiAbwarten())
-        return verweigern(Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten"),
-                          "Während ein Anruf eingetippt wird, keine Taste gedrückt halten.");
+    if (!geklickt_)
+        if (auto nichtFrei = eingabeFreiAbwarten())
+            return std::move(*nichtFrei);
     const FensterInfo unter = desktop_.WindowFromPoint(p);
     if (eigenesFenster_(unter))
         return verweigern(Verweigerungsgrund::EigenesFenster,
@@ -82,13 +85,12 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     return Entscheidung(Freigabe(Freigabe::Klick{p, unter}));
 }
 
-// Keys or buttons the user holds would combine with the digits. The focus must be neither this
-// window (the number would go into a step table) nor another application than the one this
+// Keys or buttons the user holds or is typing would mix with the digits. The focus must be neither
+// this window (the number would go into a step table) nor another application than the one this
 // replay clicked into.
 Entscheidung Eingabetor::tippenPruefen(const Tippwunsch& wunsch) {
-    if (!eingabeFreiAbwarten())
-        return verweigern(Verweigerungsgrund::EingabeGehalten, QStringLiteral("Taste gehalten"),
-                          "Während ein Anruf eingetippt wird, keine Taste gedrückt halten.");
+    if (auto nichtFrei = eingabeFreiAbwarten())
+        return std::move(*nichtFrei);
     const FensterInfo fokus = fokusAbwarten();
     if (eigenesFenster_(fokus))
         return verweigern(Verweigerungsgrund::EigenesFenster,
@@ -135,9 +137,30 @@ void Eingabetor::senden(Freigabe freigabe) {
         NummerTippen(desktop_, tippen.text, verzoegerung_, protokoll_);
 }
 
-bool Eingabetor::eingabeFreiAbwarten() {
-    return WarteSolange(
-        desktop_, [this] { return desktop_.EingabeGehalten(); }, EingabeFristMs);
+// Any key counts, not only modifiers: a letter held while the click moves the focus would repeat
+// into the messenger, and a word being typed would go on between the digits. The refusal names
+// what the user still held at the end.
+std::optional<Entscheidung> Eingabetor::eingabeFreiAbwarten() {
+    EingabeZustand z;
+    const bool frei = WarteSolange(
+        desktop_,
+        [&] {
+            z = desktop_.Benutzereingabe();
+            return z.taste || z.maustaste || z.msSeitBenutzereingabe < RuheMs;
+        },
+        EingabeFristMs);
+    if (frei)
+        return std::nullopt;
+    if (z.taste)
+        return verweigern(Verweigerungsgrund::EingabeGehalten,
+                          QStringLiteral("Taste „%1“ gehalten").arg(*z.taste),
+                          "Während ein Anruf eingetippt wird, keine Taste gedrückt halten.");
+    if (z.maustaste)
+        return verweigern(Verweigerungsgrund::EingabeGehalten, QStringLiteral("Maustaste gehalten"),
+                          "Während ein Anruf eingetippt wird, keine Maustaste gedrückt halten.");
+    return verweigern(Verweigerungsgrund::EingabeGehalten,
+                      QStringLiteral("Tastatur oder Maus in Gebrauch"),
+                      "Während ein Anruf eingetippt wird, nicht tippen und nicht klicken.");
 }
 
 // Right after a click of this replay the focus may still be on its way to the clicked

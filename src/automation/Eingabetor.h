@@ -16,7 +16,7 @@ namespace fernwerk {
 
 enum class Verweigerungsgrund {
     KeinPunkt,        // the row gives no point to click
-    EingabeGehalten,  // the user holds a key or button that would combine with the input
+    EingabeGehalten,  // the user holds a key or button, or has just typed or clicked
     EigenesFenster,   // the point or the focus is on Fernwerk's own window
     FalscheAnwendung, // another application than the recorded one lies at the point
     FokusDaneben,     // the focus is on another application than the one just clicked
@@ -25,7 +25,7 @@ enum class Verweigerungsgrund {
 
 struct Verweigerung {
     Verweigerungsgrund grund;
-    QString text;    // for the log line, e.g. "Taste gehalten"
+    QString text;    // for the log line, e.g. "Taste „a“ gehalten"
     QString abhilfe; // what the user can do about it, a sentence
 };
 
@@ -111,7 +111,7 @@ private:
     static Entscheidung verweigern(Verweigerungsgrund grund, QString text, const char* abhilfe);
     Entscheidung klickPruefen(const Klickwunsch& wunsch);
     Entscheidung tippenPruefen(const Tippwunsch& wunsch);
-    bool eingabeFreiAbwarten();
+    std::optional<Entscheidung> eingabeFreiAbwarten();
     FensterInfo fokusAbwarten();
 
     Desktop& desktop_;

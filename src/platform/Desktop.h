@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace fernwerk {
 
@@ -29,6 +30,16 @@ struct FensterInfo {
     // as each question to the server costs a round trip on every replayed click).
     QString titel;
     qint64 prozess = 0; // the owning process where the desktop tells it, else 0
+};
+
+// What the user is doing with keyboard and mouse, Fernwerk's own input left out.
+struct EingabeZustand {
+    std::optional<QString> taste; // a key held down, by its character or its name ("a", "Shift_L")
+    bool maustaste = false;       // a mouse button held down
+    // Since the user's last key or button went down or up (pointer motion counts where the desktop
+    // does not tell it apart); UINT32_MAX when the desktop cannot tell.
+    uint32_t msSeitBenutzereingabe = UINT32_MAX;
+    friend bool operator==(const EingabeZustand&, const EingabeZustand&) = default;
 };
 
 // Values the program passes to the desktop calls.
@@ -95,9 +106,10 @@ public:
     virtual FensterInfo WindowFromPoint(Punkt p) = 0;
     // The top-level window that has the keyboard focus.
     virtual FensterInfo GetForegroundWindow() = 0;
-    // Whether the user holds Shift, Ctrl, Alt, AltGr or Super, or a mouse button: keys typed
-    // now would combine with them.
-    virtual bool EingabeGehalten() = 0;
+    // Which key or mouse button the user holds, and how long ago the user last typed or clicked.
+    // Input Fernwerk sends itself through keybd_event and mouse_event does not count as the
+    // user's; the user's input after it does.
+    virtual EingabeZustand Benutzereingabe() = 0;
 
     // The per-user (Linux) or machine-wide (Windows) application-data folder, without a trailing
     // separator; empty when the desktop cannot name one.

@@ -2,6 +2,8 @@ target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
     platform/AtomTabelle.cpp
     platform/AtomTabelle.h
+    platform/LetzteBenutzereingabe.cpp
+    platform/LetzteBenutzereingabe.h
     platform/SocketOptionen.h
     platform/UsAscii.cpp
     platform/fake/FakeDesktop.cpp
@@ -16,7 +18,7 @@ if(UNIX AND NOT APPLE)
         platform/x11/XdgDatenOrdner.cpp
         platform/x11/XdgDatenOrdner.h
     )
-    target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst)
+    target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst X11::Xss)
 endif()
 if(WIN32)
     target_sources(fernwerk_lib PRIVATE

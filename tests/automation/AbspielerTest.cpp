@@ -33,7 +33,7 @@ struct AbspielerFixture : ::testing::Test {
     void normalerDesktop() {
         desktop.fensterStapel.clear();
         desktop.unbedeckt = desktop.fokus = WhatsApp;
-        desktop.eingabeGehalten = nullptr;
+        desktop.eingabe = nullptr;
     }
     void zeilen(std::initializer_list<std::array<const char*, 3>> z) {
         tabelle.leeren();
@@ -84,9 +84,11 @@ TEST_F(AbspielerFixture, EachRefusalStopsTheReplayAndTheNextCallIsTyped) {
          [] {},
          Verweigerungsgrund::KeinPunkt,
          "Whatsapp 1: Schritt 1 abgebrochen, X fehlt. Den Klick mit „Click“ neu aufnehmen."},
-        {"a key held", ueblich, [&] { desktop.eingabeGehalten = [] { return true; }; },
+        {"a key held", ueblich,
+         [&] { desktop.eingabe = [] { return EingabeZustand{QStringLiteral("a")}; }; },
          Verweigerungsgrund::EingabeGehalten,
-         "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein Anruf eingetippt wird, "
+         "Whatsapp 1: Schritt 1 abgebrochen, Taste „a“ gehalten. Während ein Anruf eingetippt "
+         "wird, "
          "keine Taste gedrückt halten."},
         {"the own window over the point", ueblich,
          [&] {

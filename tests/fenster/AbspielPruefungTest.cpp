@@ -39,10 +39,10 @@ struct PruefFixture : FensterFixture {
             static_cast<int>(spalte(form->whatsapp[0].tabelle, 0).count(QStringLiteral("Click")));
         const FensterInfo unbedeckt = desktop.unbedeckt, fokus = desktop.fokus;
         const auto stapel = desktop.fensterStapel;
-        const auto gehalten = desktop.eingabeGehalten;
+        const auto gehalten = desktop.eingabe;
         desktop.unbedeckt = desktop.fokus = WhatsApp;
         desktop.fensterStapel.clear();
-        desktop.eingabeGehalten = nullptr;
+        desktop.eingabe = nullptr;
         const Ergebnis e = anruf("0305");
         EXPECT_EQ(e.klicks, klicks) << "the next call";
         EXPECT_EQ(e.tasten, 4) << "the next call";
@@ -50,7 +50,7 @@ struct PruefFixture : FensterFixture {
         desktop.unbedeckt = unbedeckt;
         desktop.fokus = fokus;
         desktop.fensterStapel = stapel;
-        desktop.eingabeGehalten = gehalten;
+        desktop.eingabe = gehalten;
     }
 };
 
@@ -193,39 +193,118 @@ TEST_F(PruefFixture, TypingNeedsTheFocusOnTheClickedApplication) {
     EXPECT_LT(desktop.tick - klick, 900u) << "typed as soon as the focus arrived";
 }
 
-// Held modifiers would combine with the typed digits (Ctrl+digit switches chats): the first click
-// and each typing wait until they are released, at most five seconds, processing events as a
-// wait does.
-TEST_F(PruefFixture, HeldKeysDelayTheFirstClickAndTypingAtMostFiveSeconds) {
-    schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
-    desktop.tick = 1000;
-    desktop.eingabeGehalten = [&] { return desktop.tick < 1300; };
-    Ergebnis e = anruf();
-    EXPECT_EQ(e.klicks, 1);
-    EXPECT_EQ(e.tasten, 7);
-    EXPECT_GE(desktop.tick, 1300u);
-    EXPECT_GT(desktop.aufrufe.indexOf("ProcessMessages"), -1) << "events handled while waiting";
-    EXPECT_LT(desktop.aufrufe.indexOf("ProcessMessages"),
-              desktop.aufrufe.indexOf("mouse_event(0x8002,0,0,0,0)"));
+// The user's hands as the desktop reports them at a tick: a key or button held over [von, bis),
+// and keystrokes at single ticks. The press and the release are input too.
+struct Haende {
+    std::optional<QString> taste;
+    bool maustaste = false;
+    uint32_t von = 0, bis = 0;
+    std::vector<uint32_t> anschlaege;
 
-    for (const bool klickZuerst : {true, false}) {
-        SCOPED_TRACE(klickZuerst ? "held at the first click" : "held at typing");
-        form->whatsapp[0].tabelle->leeren();
-        if (klickZuerst)
-            schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
-        else
-            schritte(1, {{"Paste", nullptr, nullptr}});
-        desktop.eingabeGehalten = [] { return true; };
-        const uint32_t vorher = desktop.tick;
-        e = anruf();
-        EXPECT_EQ(e.klicks, 0);
-        EXPECT_EQ(e.tasten, 0);
-        EXPECT_EQ(e.letzteZeile, "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein "
-                                 "Anruf eingetippt wird, keine Taste gedrückt halten.");
-        EXPECT_GE(desktop.tick - vorher, 5000u);
-        EXPECT_LT(desktop.tick - vorher, 5100u);
-        danachNormal();
+    EingabeZustand bei(uint32_t tick) const {
+        EingabeZustand z;
+        const bool gehalten = tick >= von && tick < bis;
+        if (gehalten) {
+            z.taste = taste;
+            z.maustaste = maustaste;
+        }
+        std::optional<uint32_t> letzte;
+        for (uint32_t t : anschlaege)
+            if (t <= tick)
+                letzte = t;
+        if (bis > von && tick >= von)
+            letzte = std::max(letzte.value_or(0), gehalten ? von : bis);
+        if (letzte)
+            z.msSeitBenutzereingabe = tick - *letzte;
+        return z;
     }
+};
+
+// Held keys would combine with the digits or repeat into the messenger once the click has moved
+// the focus, a word being typed would go on between them: the first click and each typing wait
+// until no key or button is down and the user has been quiet for 300 ms, processing events as a
+// wait does.
+TEST_F(PruefFixture, TheFirstClickAndTypingWaitForTheUsersHands) {
+    std::vector<uint32_t> wort; // a letter every 120 ms until 1960
+    for (uint32_t t = 1000; t < 2000; t += 120)
+        wort.push_back(t);
+    const struct {
+        const char* was;
+        Haende haende;
+        uint32_t frei; // the tick at which the gate lets the click through
+    } faelle[] = {
+        {"a letter held", {QStringLiteral("a"), false, 900, 1300, {}}, 1600},
+        {"Shift held", {QStringLiteral("Shift_L"), false, 900, 1300, {}}, 1600},
+        {"a button held", {std::nullopt, true, 900, 1300, {}}, 1600},
+        {"typed 100 ms ago", {std::nullopt, false, 0, 0, {900}}, 1200},
+        {"a word typed", {std::nullopt, false, 0, 0, wort}, 1960 + 300},
+        {"typed long ago", {std::nullopt, false, 0, 0, {100}}, 1000},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        form->whatsapp[0].tabelle->leeren();
+        schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+        desktop.tick = 1000;
+        uint32_t gefragt = 0; // the tick of the gate's last question, the one it let pass
+        desktop.eingabe = [&] {
+            gefragt = desktop.tick;
+            return f.haende.bei(desktop.tick);
+        };
+        const Ergebnis e = anruf();
+        EXPECT_EQ(gefragt, f.frei);
+        EXPECT_EQ(e.klicks, 1);
+        EXPECT_EQ(e.tasten, 7);
+        EXPECT_FALSE(e.letzteZeile.contains("abgebrochen")) << e.letzteZeile.toStdString();
+        if (f.frei > 1000) {
+            EXPECT_LT(desktop.aufrufe.indexOf("ProcessMessages"),
+                      desktop.aufrufe.indexOf("mouse_event(0x8002,0,0,0,0)"))
+                << "events handled while waiting";
+        }
+    }
+
+    // Still busy after five seconds: stopped, naming what was held at the end.
+    const struct {
+        const char* was;
+        Haende haende;
+        const char* grund;
+    } gestoppt[] = {
+        {"a letter held",
+         {QStringLiteral("a"), false, 0, 100000, {}},
+         "Taste „a“ gehalten. Während ein Anruf eingetippt wird, keine Taste gedrückt halten."},
+        {"a button held",
+         {std::nullopt, true, 0, 100000, {}},
+         "Maustaste gehalten. Während ein Anruf eingetippt wird, keine Maustaste gedrückt halten."},
+        {"typing on and on",
+         {std::nullopt, false, 0, 0,
+          [] {
+              std::vector<uint32_t> t;
+              for (uint32_t i = 0; i < 100000; i += 150)
+                  t.push_back(i);
+              return t;
+          }()},
+         "Tastatur oder Maus in Gebrauch. Während ein Anruf eingetippt wird, nicht tippen und "
+         "nicht klicken."},
+    };
+    for (const auto& g : gestoppt)
+        for (const bool klickZuerst : {true, false}) {
+            SCOPED_TRACE(std::string(g.was) +
+                         (klickZuerst ? ", at the first click" : ", at typing"));
+            form->whatsapp[0].tabelle->leeren();
+            if (klickZuerst)
+                schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+            else
+                schritte(1, {{"Paste", nullptr, nullptr}});
+            desktop.tick = 1000;
+            desktop.eingabe = [&] { return g.haende.bei(desktop.tick); };
+            const Ergebnis e = anruf();
+            EXPECT_EQ(e.klicks, 0);
+            EXPECT_EQ(e.tasten, 0);
+            EXPECT_EQ(e.letzteZeile,
+                      "Whatsapp 1: Schritt 1 abgebrochen, " + QString::fromUtf8(g.grund));
+            EXPECT_GE(desktop.tick - 1000, 5000u);
+            EXPECT_LT(desktop.tick - 1000, 5100u);
+            danachNormal();
+        }
 }
 
 // An unset or empty coordinate is no point: the replay stops instead of clicking at 0.

@@ -191,10 +191,10 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                            "Whatsapp 1: Klickpunkt 100,200 gehört zu „Ziel“ (gemerkt)"}));
     EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
     EXPECT_EQ(desktop.abfragen,
-              (QStringList{"EingabeGehalten", "WindowFromPoint(100,200)", "EingabeGehalten",
+              (QStringList{"Benutzereingabe", "WindowFromPoint(100,200)", "Benutzereingabe",
                            "GetForegroundWindow", "WindowFromPoint(0,7)"}))
-        << "held keys before the first click and before typing, the window at each point, the "
-           "focus before typing";
+        << "the user's keys and buttons before the first click and before typing, the window at "
+           "each point, the focus before typing";
 }
 
 TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {

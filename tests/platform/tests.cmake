@@ -1,5 +1,6 @@
 # tests of src/platform
 fernwerk_add_test(platform_tests SOURCES
+    platform/LetzteBenutzereingabeTest.cpp
     platform/UsAsciiTest.cpp
 )
 fernwerk_add_test(x11_desktop_tests X11 SOURCES

@@ -167,9 +167,9 @@ FensterInfo FakeDesktop::GetForegroundWindow() {
     return fokus;
 }
 
-bool FakeDesktop::EingabeGehalten() {
-    abfragen.append(QStringLiteral("EingabeGehalten"));
-    return eingabeGehalten && eingabeGehalten();
+EingabeZustand FakeDesktop::Benutzereingabe() {
+    abfragen.append(QStringLiteral("Benutzereingabe"));
+    return eingabe ? eingabe() : EingabeZustand{};
 }
 
 QString FakeDesktop::ApplicationDataFolder() {

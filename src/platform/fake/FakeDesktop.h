@@ -36,7 +36,7 @@ public:
     // The desktop's windows, bottom to top, each with its screen rectangle; where none lies at a
     // point, the point shows `unbedeckt`. `fokus` has the keyboard focus. The queries that read
     // them go to `abfragen` ("WindowFromPoint(100,200)", "GetForegroundWindow",
-    // "EingabeGehalten"), not to `aufrufe`: they change nothing on the desktop.
+    // "Benutzereingabe"), not to `aufrufe`: they change nothing on the desktop.
     struct Fenster {
         FensterInfo info;
         int32_t x, y, breite, hoehe;
@@ -47,8 +47,9 @@ public:
     static constexpr WindowHandle ZielFenster = 0x7FFF0001;
     FensterInfo unbedeckt{ZielFenster, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
     FensterInfo fokus{ZielFenster, QStringLiteral("Ziel"), {}, QStringLiteral("Ziel"), 0};
-    // Answers EingabeGehalten; nothing held when unset.
-    std::function<bool()> eingabeGehalten;
+    // Answers Benutzereingabe; unset: nothing held and no input of the user's for as long as the
+    // desktop can tell.
+    std::function<EingabeZustand()> eingabe;
     QStringList abfragen;
 
     // Runs once at the next ProcessMessages (in the order queued).
@@ -88,7 +89,7 @@ public:
     bool SetForegroundWindow(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
-    bool EingabeGehalten() override;
+    EingabeZustand Benutzereingabe() override;
     QString ApplicationDataFolder() override;
     void SetClipboardText(const QString& text) override;
 

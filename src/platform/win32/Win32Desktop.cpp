@@ -163,8 +163,14 @@ FensterInfo Win32Desktop::GetForegroundWindow() {
     return info(api_.GetForegroundWindow());
 }
 
-bool Win32Desktop::EingabeGehalten() {
-    return api_.inputHeld();
+EingabeZustand Win32Desktop::Benutzereingabe() {
+    const win32::InputState s = api_.inputState();
+    EingabeZustand z;
+    if (!s.key.empty())
+        z.taste = QString::fromStdU16String(s.key);
+    z.maustaste = s.button;
+    z.msSeitBenutzereingabe = s.msSinceUserInput;
+    return z;
 }
 
 QString Win32Desktop::ApplicationDataFolder() {

@@ -43,7 +43,7 @@ public:
     bool SetForegroundWindow(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
-    bool EingabeGehalten() override;
+    EingabeZustand Benutzereingabe() override;
     QString ApplicationDataFolder() override;
     // The same folder without a backend, for the command-line tools.
     static QString commonAppDataFolder();

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <stdexcept>
+#include <string>
 
 namespace fernwerk::win32 {
 
@@ -109,8 +110,21 @@ bool WinApi::SetCursorPos(int32_t x, int32_t y) {
     return ::SetCursorPos(x, y) != FALSE;
 }
 
+namespace {
+// The system takes injected input in on its own input thread after the call has returned, and
+// stamps it with a tick count that advances in steps of up to 16 ms.
+constexpr int64_t OwnInputTakenInMs = 50;
+} // namespace
+
+template <class Send> void WinApi::sendOwn(Send send) {
+    const auto from = static_cast<int64_t>(::GetTickCount64());
+    send();
+    userInput_.eigeneGesendet(from, static_cast<int64_t>(::GetTickCount64()) + OwnInputTakenInMs);
+}
+
 void WinApi::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, uintptr_t extra) {
-    ::mouse_event(flags, static_cast<DWORD>(dx), static_cast<DWORD>(dy), data, extra);
+    sendOwn(
+        [&] { ::mouse_event(flags, static_cast<DWORD>(dx), static_cast<DWORD>(dy), data, extra); });
 }
 
 int16_t WinApi::VkKeyScanW(char16_t c) {
@@ -128,7 +142,7 @@ uint32_t WinApi::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
 }
 
 void WinApi::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
-    ::keybd_event(vk, scan, flags, extra);
+    sendOwn([&] { ::keybd_event(vk, scan, flags, extra); });
 }
 
 int16_t WinApi::GetKeyState(int vk) {
@@ -172,13 +186,41 @@ WindowFacts WinApi::GetForegroundWindow() {
     return factsOf(::GetForegroundWindow());
 }
 
-bool WinApi::inputHeld() {
-    constexpr int keys[] = {VK_SHIFT,   VK_CONTROL, VK_MENU,    VK_LWIN,     VK_RWIN,
-                            VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2};
-    for (int vk : keys)
+// The last input's tick count wraps with GetTickCount's; the difference to now does not. A key is
+// named by the character it types unshifted, else by the layout's name for it.
+InputState WinApi::inputState() {
+    InputState state;
+    LASTINPUTINFO last{};
+    last.cbSize = sizeof last;
+    const auto now = static_cast<int64_t>(::GetTickCount64());
+    if (::GetLastInputInfo(&last)) {
+        const int64_t at = now - static_cast<DWORD>(static_cast<DWORD>(now) - last.dwTime);
+        userInput_.desktopMeldet(at, at);
+        state.msSinceUserInput = userInput_.msSeit(now);
+    }
+    constexpr int buttons[] = {VK_LBUTTON, VK_RBUTTON, VK_MBUTTON, VK_XBUTTON1, VK_XBUTTON2};
+    for (int vk : buttons)
         if (::GetAsyncKeyState(vk) & 0x8000)
-            return true;
-    return false;
+            state.button = true;
+    for (int vk = 0x08; vk < 0xFF && state.key.empty(); ++vk) {
+        if (!(::GetAsyncKeyState(vk) & 0x8000))
+            continue;
+        const UINT character = ::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_CHAR) & 0x7FFF;
+        if (character > L' ') {
+            wchar_t c = static_cast<wchar_t>(character); // letters map to their capitals
+            ::CharLowerBuffW(&c, 1);
+            state.key = u16(&c, 1);
+            continue;
+        }
+        const UINT scan = ::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
+        std::array<wchar_t, 64> name{};
+        const int length = ::GetKeyNameTextW(static_cast<LONG>(scan << 16), name.data(),
+                                             static_cast<int>(name.size()));
+        const std::string number = "#" + std::to_string(vk);
+        state.key = length > 0 ? u16(name.data(), static_cast<size_t>(length))
+                               : std::u16string(number.begin(), number.end());
+    }
+    return state;
 }
 
 std::u16string WinApi::CommonAppDataFolder() {

@@ -3,6 +3,8 @@
 // seeing windows.h. The methods keep the names of the Win32 functions they call.
 #pragma once
 
+#include "platform/LetzteBenutzereingabe.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,6 +25,13 @@ struct WindowFacts {
     std::u16string exeName;
     std::u16string title;
     uint32_t processId = 0;
+};
+
+// What the user holds and how long ago the user's own input was.
+struct InputState {
+    std::u16string key;  // a held key: its character, else its name; empty: none
+    bool button = false; // a mouse button held
+    uint32_t msSinceUserInput = UINT32_MAX;
 };
 
 class WinApi {
@@ -65,9 +74,9 @@ public:
     WindowFacts WindowFromPoint(Point p);
     // The foreground window, which has the keyboard focus.
     WindowFacts GetForegroundWindow();
-    // Whether Shift, Ctrl, Alt (AltGr is Ctrl+Alt), a Windows key or a mouse button is down now,
-    // as GetAsyncKeyState tells it.
-    bool inputHeld();
+    // Any key or mouse button down now, as GetAsyncKeyState tells it, and the time since the
+    // last input (GetLastInputInfo) that is not this object's own keybd_event or mouse_event.
+    InputState inputState();
 
     // The machine-wide application-data folder (CSIDL_COMMON_APPDATA) as the system writes it,
     // e.g. C:\ProgramData; empty when the system names none.
@@ -79,8 +88,10 @@ public:
 
 private:
     uintptr_t clipboardOwner();
+    template <class Send> void sendOwn(Send send);
 
     uintptr_t clipboardOwner_ = 0; // a message-only window of the calling thread
+    LetzteBenutzereingabe userInput_;
 };
 
 } // namespace fernwerk::win32

@@ -293,8 +293,14 @@ FensterInfo X11Desktop::GetForegroundWindow() {
     return info(x_->focusedTopLevel());
 }
 
-bool X11Desktop::EingabeGehalten() {
-    return x_->inputHeld();
+EingabeZustand X11Desktop::Benutzereingabe() {
+    const x11::InputState s = x_->inputState();
+    EingabeZustand z;
+    if (!s.key.empty())
+        z.taste = QString::fromStdString(s.key);
+    z.maustaste = s.button;
+    z.msSeitBenutzereingabe = s.msSinceUserInput;
+    return z;
 }
 
 QString X11Desktop::ApplicationDataFolder() {

@@ -52,7 +52,7 @@ public:
     bool SetForegroundWindow(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
-    bool EingabeGehalten() override;
+    EingabeZustand Benutzereingabe() override;
     QString ApplicationDataFolder() override;
     void SetClipboardText(const QString& text) override;
 

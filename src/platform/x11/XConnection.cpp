@@ -5,6 +5,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
 
 #include <chrono>
@@ -105,6 +106,31 @@ char32_t characterOf(KeySym s) {
     }
 }
 
+std::string utf8(char32_t c) {
+    std::string s;
+    if (c < 0x80) {
+        s += static_cast<char>(c);
+    } else if (c < 0x800) {
+        s += static_cast<char>(0xC0 | (c >> 6));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        s += static_cast<char>(0xE0 | (c >> 12));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        s += static_cast<char>(0xF0 | (c >> 18));
+        s += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        s += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        s += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    return s;
+}
+
+int64_t nowMs() {
+    using namespace std::chrono;
+    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
 std::string displayName() {
     const char* name = std::getenv("DISPLAY");
     return name ? name : "";
@@ -184,8 +210,23 @@ void XConnection::pointer(int32_t& x, int32_t& y) {
 }
 
 void XConnection::movePointer(int32_t x, int32_t y) {
+    ownInputSent();
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    XFlush(display_);
+    ownInputHandled();
+}
+
+void XConnection::ownInputSent() {
+    if (!ownInputSince_)
+        ownInputSince_ = nowMs();
+}
+
+// The round trip bounds the time the server stamped the input with: XTest input is taken in as
+// its request is handled, before the reply to any later request.
+void XConnection::ownInputHandled() {
+    XSync(display_, False);
+    if (ownInputSince_)
+        userInput_.eigeneGesendet(*ownInputSince_, nowMs());
+    ownInputSince_.reset();
 }
 
 // A window manager's click-to-focus grab freezes the pointer at the press until it has handled
@@ -197,6 +238,7 @@ void XConnection::movePointer(int32_t x, int32_t y) {
 // waited for in steps of a millisecond.
 void XConnection::button1(bool down) {
     using Clock = std::chrono::steady_clock;
+    ownInputSent();
     XTestFakeButtonEvent(display_, 1, down ? True : False, CurrentTime);
     const auto start = Clock::now();
     const auto withoutPause = start + std::chrono::milliseconds(5);
@@ -208,6 +250,7 @@ void XConnection::button1(bool down) {
         if (now >= withoutPause)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    ownInputHandled();
 }
 
 bool XConnection::button1Down() {
@@ -223,9 +266,10 @@ bool XConnection::button1Down() {
 // to the server in one write, as one key; whatever waits or handles events in between sends it
 // first (flush()).
 void XConnection::key(unsigned keycode, bool down) {
+    ownInputSent();
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
     if (!down)
-        XFlush(display_);
+        ownInputHandled();
 }
 
 void XConnection::flush() {
@@ -303,7 +347,6 @@ _XkbDesc* XConnection::keyTypes() {
 void XConnection::forgetKeymap() {
     keysyms_.clear();
     keysFound_.clear();
-    modifierBits_.reset();
     if (xkb_)
         XkbFreeKeyboard(xkb_, 0, True);
     xkb_ = nullptr;
@@ -592,35 +635,57 @@ WindowFacts XConnection::focusedTopLevel() {
     }
 }
 
-// One question: the pointer's state holds the modifier bits and the buttons. Which modifier bits
-// stand for the keys looked at is taken from the modifier mapping, so Caps Lock and Num Lock,
-// which stay on without being held, never count.
-bool XConnection::inputHeld() {
-    static const char* const names[] = {
-        "Shift_L", "Shift_R", "Control_L",        "Control_R",  "Alt_L",
-        "Alt_R",   "Meta_L",  "Meta_R",           "Super_L",    "Super_R",
-        "Hyper_L", "Hyper_R", "ISO_Level3_Shift", "Mode_switch"};
-    if (!modifierBits_) {
-        unsigned bits = 0;
-        if (XModifierKeymap* map = XGetModifierMapping(display_)) {
-            for (int modifier = 0; modifier < 8; ++modifier)
-                for (int i = 0; i < map->max_keypermod; ++i) {
-                    const KeyCode kc = map->modifiermap[modifier * map->max_keypermod + i];
-                    for (const char* name : names)
-                        if (kc && XkbKeycodeToKeysym(display_, kc, 0, 0) == XStringToKeysym(name))
-                            bits |= 1u << modifier;
-                }
-            XFreeModifiermap(map);
-        }
-        modifierBits_ = bits;
+std::optional<uint32_t> XConnection::serverIdleMs() {
+    if (!screenSaverExtension_) {
+        int event = 0, error = 0;
+        screenSaverExtension_ = XScreenSaverQueryExtension(display_, &event, &error) != 0;
+    }
+    if (!*screenSaverExtension_)
+        return std::nullopt;
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    if (!info)
+        return std::nullopt;
+    std::optional<uint32_t> idle;
+    if (XScreenSaverQueryInfo(display_, DefaultRootWindow(display_), info))
+        idle = static_cast<uint32_t>(info->idle);
+    XFree(info);
+    return idle;
+}
+
+// A key is named by what it types at its first level, else by its keysym ("Shift_L"). The
+// server counts its idle time in whole milliseconds, so the last input lies up to one more back.
+InputState XConnection::inputState() {
+    if (ownInputSince_)
+        ownInputHandled(); // a press still waiting for its release
+    InputState state;
+    const int64_t before = nowMs();
+    const std::optional<uint32_t> idle = serverIdleMs();
+    const int64_t after = nowMs();
+    if (idle)
+        userInput_.desktopMeldet(before - *idle - 1, after - *idle);
+    state.msSinceUserInput = idle ? userInput_.msSeit(after) : UINT32_MAX;
+
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    for (unsigned kc = 8; kc < 256 && state.key.empty(); ++kc) {
+        if (!(keys[kc / 8] & (1 << (kc % 8))))
+            continue;
+        const KeySym sym = XkbKeycodeToKeysym(display_, static_cast<KeyCode>(kc), 0, 0);
+        const char32_t c = characterOf(sym);
+        if (c > U' ')
+            state.key = utf8(c);
+        else if (const char* name = sym != NoSymbol ? XKeysymToString(sym) : nullptr)
+            state.key = name;
+        else
+            state.key = "#" + std::to_string(kc);
     }
     Window root, child;
     int rootX, rootY, winX, winY;
     unsigned mask = 0;
     XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
                   &winY, &mask);
-    return mask &
-           (*modifierBits_ | Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    state.button = mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    return state;
 }
 
 } // namespace fernwerk::x11

@@ -2,6 +2,8 @@
 // grabs on the root window and window activation. No X11 types here, so Qt code can include it.
 #pragma once
 
+#include "platform/LetzteBenutzereingabe.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -29,6 +31,13 @@ struct WindowFacts {
     std::string wmClass;
     std::string title; // UTF-8
     int64_t pid = 0;   // _NET_WM_PID, 0 when the window does not tell
+};
+
+// What the user holds and how long ago the user's own input was.
+struct InputState {
+    std::string key;     // a held key: its character (UTF-8) or its keysym's name; empty: none
+    bool button = false; // a mouse button held
+    uint32_t msSinceUserInput = UINT32_MAX; // UINT32_MAX: the server does not tell
 };
 
 struct KeyPressEvent {
@@ -97,14 +106,21 @@ public:
     // The application window that holds the keyboard focus: the focus window, or the nearest of
     // its ancestors that carries WM_STATE.
     WindowFacts focusedTopLevel();
-    // Whether Shift, Ctrl, Alt, AltGr, Super (or Meta, Hyper) or a mouse button is held.
-    bool inputHeld();
+    // Any key held (not only modifiers; locks count only while they are held), a mouse button
+    // held, and the time since the server's last input that is not this connection's own XTest
+    // input (the MIT-SCREEN-SAVER extension's idle time).
+    InputState inputState();
 
 private:
     const std::vector<unsigned long>& keymap();
     _XkbDesc* keyTypes();
     void forgetKeymap();
     bool button1Down();
+    // Around every XTest event: the first marks when own input began, the second waits until
+    // the server has taken it in.
+    void ownInputSent();
+    void ownInputHandled();
+    std::optional<uint32_t> serverIdleMs();
     bool hasWmState(unsigned long window);
     unsigned long clientIn(unsigned long window, int depth);
     WindowFacts factsOf(unsigned long window, bool withTitle);
@@ -114,9 +130,11 @@ private:
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_
     _XkbDesc* xkb_ = nullptr;            // the keys' types and symbols per group, for keyToType
     std::unordered_map<char32_t, KeyLookup> keysFound_;     // answers for the keymap in keysyms_
-    std::optional<unsigned> modifierBits_;                  // the state bits inputHeld() looks at
     std::unordered_map<unsigned long, WindowFacts> frames_; // what topLevelAt found in a frame
     unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0;
+    std::optional<int64_t> ownInputSince_; // own XTest input the server may not have taken in
+    LetzteBenutzereingabe userInput_;
+    std::optional<bool> screenSaverExtension_;
     std::vector<uint8_t> autoRepeats_; // the server's per-key bits, global bit last
     std::chrono::steady_clock::time_point autoRepeatsRead_;
     int keysymsPerKeycode_ = 0;

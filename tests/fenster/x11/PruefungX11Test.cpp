@@ -6,12 +6,14 @@
 
 #include "fenster/Tools.h"
 #include "storage/TabellenDatei.h"
+#include "support/QtDrucken.h"
 
 #include <QApplication>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -228,14 +230,65 @@ TEST_F(PruefungX11, AHeldShiftDelaysTheCallUntilItIsReleased) {
     form->IdUDPServer1UDPRead(Anruf);
     EXPECT_GE(Clock::now() - start, std::chrono::seconds(5));
     x.release("Shift_L");
-    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste gehalten. Während ein Anruf "
-                             "eingetippt wird, keine Taste gedrückt halten.");
+    EXPECT_EQ(letzteZeile(), "Whatsapp 1: Schritt 1 abgebrochen, Taste „Shift_L“ gehalten. Während "
+                             "ein Anruf eingetippt wird, keine Taste gedrückt halten.");
     QTest::qWait(300);
     EXPECT_FALSE(target.next(beginntMit("press "), 0));
     EXPECT_EQ(target.text(), "");
 
     ASSERT_TRUE(nachVorn());
     EXPECT_TRUE(gehtInsZiel());
+}
+
+// The user works in another application when the call arrives. A letter held there would repeat
+// into the messenger once the click has moved the focus, and a word being typed would go on there:
+// the call waits until the user's hands are off the keyboard, and the messenger gets the number
+// alone, once, and the other application the user's letters alone.
+TEST_F(PruefungX11, TheUsersTypingInAnotherApplicationStaysOutOfTheNumber) {
+    schritteInsZiel();
+    TargetApp notizen;
+    ASSERT_EQ(notizen.start(x, "Notizen").toStdString(), "");
+    x.moveFrame(notizen.window(), 800, 700, 400, 200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return x.area(notizen.window()).y > 700; }, 10000));
+    ASSERT_TRUE(x.repeats("a")) << "the scenario needs a key that repeats";
+
+    const struct {
+        const char* was;
+        std::function<void()> haende; // begins before the call, ends in it
+        const char* notizen;          // what the other application receives, as a pattern
+    } faelle[] = {
+        {"a letter held 2 s",
+         [&] {
+             x.press("a");
+             QTimer::singleShot(2000, [&] { x.release("a"); });
+         },
+         "^aa+$"},
+        {"a word typed",
+         [&] {
+             x.chord({"h"});
+             int i = 0;
+             for (const char* buchstabe : {"a", "l", "l", "o"})
+                 QTimer::singleShot(150 * ++i, [&x = x, buchstabe] { x.chord({buchstabe}); });
+         },
+         "^hallo$"},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        x.activate(notizen.window());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return x.activeWindow() == notizen.window(); }, 10000));
+        ASSERT_TRUE(notizen.clear());
+        ASSERT_TRUE(target.clear());
+        f.haende();
+        form->IdUDPServer1UDPRead(Anruf);
+        EXPECT_TRUE(target.next("text 0301234")) << target.reports().toStdString();
+        QTest::qWait(300); // anything that would follow has arrived by now
+        EXPECT_EQ(target.text(), "0301234") << letzteZeile().toStdString();
+        EXPECT_TRUE(QRegularExpression(f.notizen).match(notizen.text()).hasMatch())
+            << notizen.text().toStdString();
+
+        ASSERT_TRUE(nachVorn());
+        EXPECT_TRUE(gehtInsZiel());
+    }
 }
 
 // Ctrl+Delete in the editor a click opened asks "Delete record(s)?" for its row: Cancel keeps

@@ -63,43 +63,75 @@ TEST(Win32Fenster, TheWindowUnderAPointFollowsTheStackingOrder) {
     }
 }
 
-TEST(Win32Fenster, HeldModifiersAndButtonsAreSeen) {
+// Any key is seen: by the character it types unshifted, else by the layout's name for it.
+TEST(Win32Fenster, HeldKeysAndButtonsAreSeenByName) {
     WinApi api;
     TargetWindow target(100, 80, 420, 300);
-    EXPECT_FALSE(api.inputHeld());
+    EXPECT_EQ(u8(api.inputState().key), "");
     const struct {
         uint8_t vk;
         uint32_t flags;
-        const char* name;
+        const char* name; // nullptr: any name that is no single character
     } tasten[] = {
-        {VK_SHIFT, 0, "Shift"},
-        {VK_RSHIFT, 0, "right Shift"},
-        {VK_CONTROL, 0, "Ctrl"},
-        {VK_RCONTROL, KEYEVENTF_EXTENDEDKEY, "right Ctrl"},
-        {VK_MENU, 0, "Alt"},
-        {VK_RMENU, KEYEVENTF_EXTENDEDKEY, "AltGr"},
-        {VK_LWIN, KEYEVENTF_EXTENDEDKEY, "Windows"},
+        {'A', 0, "a"},           {'1', 0, "1"},
+        {VK_SHIFT, 0, nullptr},  {VK_RCONTROL, KEYEVENTF_EXTENDEDKEY, nullptr},
+        {VK_RETURN, 0, nullptr},
     };
     for (const auto& t : tasten) {
-        SCOPED_TRACE(t.name);
+        SCOPED_TRACE(t.vk);
         api.keybd_event(t.vk, 0, t.flags, 0);
         pumpMessages();
-        EXPECT_TRUE(api.inputHeld());
+        const InputState gehalten = api.inputState();
+        if (t.name)
+            EXPECT_EQ(u8(gehalten.key), t.name);
+        else
+            EXPECT_GT(gehalten.key.size(), 1u) << u8(gehalten.key);
+        EXPECT_FALSE(gehalten.button);
         api.keybd_event(t.vk, 0, t.flags | KEYEVENTF_KEYUP, 0);
         pumpMessages();
-        EXPECT_FALSE(api.inputHeld());
+        EXPECT_EQ(u8(api.inputState().key), "");
     }
-    api.keybd_event('A', 0, 0, 0);
-    pumpMessages();
-    EXPECT_FALSE(api.inputHeld()) << "a plain key combines with nothing";
-    api.keybd_event('A', 0, KEYEVENTF_KEYUP, 0);
 
     const TargetWindow::Rect r = target.clientArea();
     api.SetCursorPos(r.x + 10, r.y + 10);
     api.mouse_event(0x8002, 0, 0, 0, 0);
     pumpMessages();
-    EXPECT_TRUE(api.inputHeld());
+    EXPECT_TRUE(api.inputState().button);
     api.mouse_event(0x8004, 0, 0, 0, 0);
     pumpMessages();
-    EXPECT_FALSE(api.inputHeld());
+    EXPECT_FALSE(api.inputState().button);
+}
+
+// GetLastInputInfo counts every input. What the object sends itself leaves the user's last input
+// where it was; input from elsewhere (the user, played here by the system's own keybd_event)
+// counts, also right after Fernwerk's.
+TEST(Win32Fenster, OwnInputIsNotTheUsers) {
+    WinApi api;
+    TargetWindow target(100, 80, 420, 300);
+    const auto benutzerTippt = [](uint8_t vk) {
+        ::keybd_event(vk, 0, 0, 0);
+        ::keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+        pumpMessages();
+    };
+    DWORD vorher = ::GetTickCount();
+    benutzerTippt('B');
+    const uint32_t nachDemBenutzer = api.inputState().msSinceUserInput;
+    EXPECT_LE(nachDemBenutzer, ::GetTickCount() - vorher) << "the user's key is the last input";
+
+    ::Sleep(100); // the user pauses; then Fernwerk clicks and types
+    const TargetWindow::Rect r = target.clientArea();
+    api.SetCursorPos(r.x + 10, r.y + 10);
+    api.mouse_event(0x8002, 0, 0, 0, 0);
+    api.mouse_event(0x8004, 0, 0, 0, 0);
+    api.keybd_event('1', 0, 0, 0);
+    api.keybd_event('1', 0, KEYEVENTF_KEYUP, 0);
+    pumpMessages();
+    EXPECT_GE(api.inputState().msSinceUserInput, nachDemBenutzer + 100)
+        << "Fernwerk's own input is left out";
+
+    ::Sleep(100); // longer than the system may take to take in Fernwerk's input
+    vorher = ::GetTickCount();
+    benutzerTippt('C');
+    EXPECT_LE(api.inputState().msSinceUserInput, ::GetTickCount() - vorher)
+        << "the user's key after Fernwerk's counts";
 }

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QWidget>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 using namespace fernwerk;
@@ -81,28 +83,78 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
         [&] { return desktop.WindowFromPoint(beide).fenster != eigenes.winId(); }, 10000));
 }
 
-TEST_F(Zwei, HeldModifiersAndButtonsAreSeen) {
-    EXPECT_FALSE(desktop.EingabeGehalten());
-    for (const char* taste :
-         {"Shift_L", "Shift_R", "Control_L", "Control_R", "Alt_L", "Super_L", "ISO_Level3_Shift"}) {
-        SCOPED_TRACE(taste);
-        x.press(taste);
-        EXPECT_TRUE(desktop.EingabeGehalten());
-        x.release(taste);
-        EXPECT_FALSE(desktop.EingabeGehalten());
+// Any key is seen, named as it types or by its keysym; locks only while they are held.
+TEST_F(Zwei, HeldKeysAndButtonsAreSeenByName) {
+    EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt);
+    const struct {
+        const char* keysym;
+        const char* name;
+    } tasten[] = {
+        {"a", "a"},
+        {"1", "1"},
+        {"Shift_L", "Shift_L"},
+        {"Control_R", "Control_R"},
+        {"Super_L", "Super_L"},
+        {"Return", "Return"},
+        {"space", "space"},
+        {"ISO_Level3_Shift", "ISO_Level3_Shift"},
+    };
+    for (const auto& t : tasten) {
+        SCOPED_TRACE(t.keysym);
+        x.press(t.keysym);
+        const EingabeZustand gehalten = desktop.Benutzereingabe();
+        EXPECT_EQ(gehalten.taste, QString::fromUtf8(t.name));
+        EXPECT_FALSE(gehalten.maustaste);
+        x.release(t.keysym);
+        EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt);
     }
-    x.press("a");
-    EXPECT_FALSE(desktop.EingabeGehalten()) << "a plain key combines with nothing";
-    x.release("a");
     x.setLock("Num_Lock", true);
     x.setLock("Caps_Lock", true);
-    EXPECT_FALSE(desktop.EingabeGehalten()) << "locks are no held keys";
+    EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt) << "a lock that is on is not held";
     x.setLock("Num_Lock", false);
     x.setLock("Caps_Lock", false);
 
     x.movePointer(1200, 1000);
     x.button1(true);
-    EXPECT_TRUE(desktop.EingabeGehalten());
+    const EingabeZustand knopf = desktop.Benutzereingabe();
+    EXPECT_TRUE(knopf.maustaste);
+    EXPECT_EQ(knopf.taste, std::nullopt);
     x.button1(false);
-    EXPECT_FALSE(desktop.EingabeGehalten());
+    EXPECT_FALSE(desktop.Benutzereingabe().maustaste);
+}
+
+// The server's idle time is reset by every XTest client. Fernwerk's own clicks and keys leave the
+// user's last input where it was; the user's input after them counts.
+TEST_F(Zwei, OwnInputIsNotTheUsers) {
+    using Clock = std::chrono::steady_clock;
+    // The server counts whole milliseconds with boundaries of its own: one more is allowed.
+    const auto msSeit = [](Clock::time_point t) {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+    };
+    auto vorher = Clock::now();
+    x.press("a");
+    x.release("a");
+    const uint32_t nachDemBenutzer = desktop.Benutzereingabe().msSeitBenutzereingabe;
+    EXPECT_LE(nachDemBenutzer, msSeit(vorher) + 1) << "the user's key is the last input";
+
+    QTest::qWait(100); // the user pauses; then Fernwerk clicks and types
+    const XTestClient::Rect ra = x.area(a.window());
+    desktop.SetCursorPos(ra.x + 20, ra.y + 20);
+    desktop.mouse_event(MOUSEEVENTF_LEFTDOWN_ABSOLUTE, 0, 0, 0, 0);
+    desktop.mouse_event(MOUSEEVENTF_LEFTUP_ABSOLUTE, 0, 0, 0, 0);
+    for (const uint8_t vk : {uint8_t{'1'}, uint8_t{'2'}}) {
+        desktop.keybd_event(vk, 0, 0, 0);
+        desktop.keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+    }
+    EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, nachDemBenutzer + 100)
+        << "Fernwerk's own input is left out";
+
+    // A moment later the user types again: the server's clock counts whole milliseconds, so input
+    // in the same millisecond as Fernwerk's own cannot be told from it.
+    QTest::qWait(20);
+    vorher = Clock::now();
+    x.press("b");
+    EXPECT_LE(desktop.Benutzereingabe().msSeitBenutzereingabe, msSeit(vorher) + 1)
+        << "the user's key after Fernwerk's counts";
+    x.release("b");
 }
