@@ -128,9 +128,10 @@ TEST_F(Sitzung, EachEndingSignalSavesWhatWasAddedAndEndsTheProgram) {
 TEST_F(Sitzung, ASignalDuringAReplayWaitSavesAndEndsWithoutWaitingForTheReplay) {
     speicher.schreibeSchritte(1, {{"Warten", "600000", std::nullopt}});
     starten({{"Checkboxen", "Check_WA1Aktiv", "1"}});
-    klicke(WartenX); // a change the save must keep
-    // The clipboard answers while the replay waits ten minutes.
+    // The clipboard answers while the replay waits ten minutes; a row added meanwhile is a change
+    // the save must keep.
     anruf("0302222222");
+    klicke(WartenX);
 
     fernwerk->signal(SIGTERM);
     EXPECT_EQ(fernwerk->warteAufEnde(), std::optional<int>(0))
@@ -221,6 +222,7 @@ TEST_F(Sitzung, ASaveThatHangsIsGivenUpByASignalAfterTheLimit) {
 
 TEST_F(Sitzung, ASaveThatFailsStillEndsTheProgramAndSaysWhyOnStderr) {
     starten();
+    anruf("0304444444"); // answered: the window is up and handles input
     klicke(PasteX);
     ASSERT_TRUE(QFile::remove(speicher.pfad("TabelleWA3.txt")));
     ASSERT_TRUE(QDir().mkdir(speicher.pfad("TabelleWA3.txt")));
