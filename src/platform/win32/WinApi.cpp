@@ -209,16 +209,22 @@ InputState WinApi::inputState() {
         if (character > L' ') {
             wchar_t c = static_cast<wchar_t>(character); // letters map to their capitals
             ::CharLowerBuffW(&c, 1);
-            state.key = u16(&c, 1);
+            state.key.assign(1, static_cast<char16_t>(c));
             continue;
         }
         const UINT scan = ::MapVirtualKeyW(static_cast<UINT>(vk), MAPVK_VK_TO_VSC);
         std::array<wchar_t, 64> name{};
         const int length = ::GetKeyNameTextW(static_cast<LONG>(scan << 16), name.data(),
                                              static_cast<int>(name.size()));
-        const std::string number = "#" + std::to_string(vk);
-        state.key = length > 0 ? u16(name.data(), static_cast<size_t>(length))
-                               : std::u16string(number.begin(), number.end());
+        if (length > 0) {
+            state.key = u16(name.data(), static_cast<size_t>(length));
+        } else {
+            // A key without a name is named by its code. Built a character at a time: GCC 12's
+            // optimiser warns falsely about the overlap of a string concatenation here.
+            state.key.push_back(u'#');
+            for (const char ziffer : std::to_string(vk))
+                state.key.push_back(static_cast<char16_t>(ziffer));
+        }
     }
     return state;
 }
