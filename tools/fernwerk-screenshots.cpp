@@ -115,6 +115,17 @@ bool vollesLog(const QString& ziel) {
     return speichern(&f, ziel + QStringLiteral("/log-voll.png"));
 }
 
+// A call that could not be typed (no slot active): its mark in the log's bottom strip, beside
+// Clear, in red.
+bool verpassterAnruf(const QString& ziel) {
+    Aufnahme a;
+    TForm1& f = *a.form;
+    f.benachrichtigung = [](const QString&, const QString&) {};
+    f.Check_Automatik->setChecked(true);
+    f.IdUDPServer1UDPRead("1#2#3#4#5#6#03012345678#");
+    return speichern(&f, ziel + QStringLiteral("/verpasst.png"));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -130,5 +141,6 @@ int main(int argc, char** argv) {
     ok = waehrendEinerAufnahme(ziel) && ok;
     ok = nachAbgebrochenemStart(ziel) && ok;
     ok = vollesLog(ziel) && ok;
+    ok = verpassterAnruf(ziel) && ok;
     return ok ? 0 : 1;
 }

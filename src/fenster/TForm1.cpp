@@ -236,9 +236,8 @@ void TForm1::steuerelementeErstellen() {
     // Not one of the window's designed controls: it lives in the log's bottom strip.
     Label_VerpassterAnruf = new QLabel(this);
     Label_VerpassterAnruf->setObjectName(QStringLiteral("Label_VerpassterAnruf"));
-    QPalette rot = Label_VerpassterAnruf->palette();
-    rot.setColor(QPalette::WindowText, Rot);
-    Label_VerpassterAnruf->setPalette(rot);
+    // The window's style sheet sets the text colour; the label's own one wins over it.
+    Label_VerpassterAnruf->setStyleSheet(QStringLiteral("color: %1;").arg(Rot.name()));
     Label_VerpassterAnruf->hide();
 
     Btn_Clear->raise();
