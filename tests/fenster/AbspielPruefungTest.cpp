@@ -343,7 +343,9 @@ TEST_F(PruefFixture, AnOlderTableLearnsItsPointFromTheFirstCallThatReachedTheMes
     EXPECT_TRUE(
         logZeilen().contains("Whatsapp 1: Klickpunkt 812,640 gehört zu „WhatsApp“ (gemerkt)"))
         << logZeilen().join('\n').toStdString();
-    EXPECT_EQ(form->klickAnwendungen, (KlickAnwendungen{{{1, 812, 640}, {"WhatsApp", {}}}}));
+    EXPECT_EQ(form->klickAnwendungen,
+              (KlickAnwendungen{
+                  {{1, 812, 640}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp – Chats"}}}));
 
     desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
     e = anruf("0302");
