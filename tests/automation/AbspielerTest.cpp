@@ -5,6 +5,7 @@
 #include "model/Zellen.h"
 #include "platform/fake/FakeDesktop.h"
 
+#include "support/KlickAnwendungDrucken.h"
 #include "support/QtDrucken.h"
 
 #include <QRegularExpression>

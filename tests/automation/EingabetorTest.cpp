@@ -3,6 +3,7 @@
 #include "automation/Eingabetor.h"
 #include "automation/Schritte.h"
 #include "platform/fake/FakeDesktop.h"
+#include "support/KlickAnwendungDrucken.h"
 
 #include <gtest/gtest.h>
 

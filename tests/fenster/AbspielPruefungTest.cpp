@@ -2,6 +2,7 @@
 // the keyboard focus before typing, keys and buttons the user holds, and a point that nobody
 // chose. Each stopped replay is followed by a call that is handled normally.
 #include "FensterFixture.h"
+#include "support/KlickAnwendungDrucken.h"
 
 #include <QCoreApplication>
 

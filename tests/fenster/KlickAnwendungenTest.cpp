@@ -7,6 +7,7 @@
 
 #include "storage/KlickAnwendungen.h"
 #include "storage/TabellenDatei.h"
+#include "support/KlickAnwendungDrucken.h"
 
 #include <QDir>
 #include <QFile>

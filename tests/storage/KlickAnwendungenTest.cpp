@@ -2,6 +2,7 @@
 // damaged lines, the size bound, and a save that replaces the old file only once it is complete.
 #include "storage/KlickAnwendungen.h"
 
+#include "support/KlickAnwendungDrucken.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QFile>

@@ -6,6 +6,7 @@
 
 #include "fenster/Tools.h"
 #include "storage/TabellenDatei.h"
+#include "support/KlickAnwendungDrucken.h"
 #include "support/QtDrucken.h"
 
 #include <QApplication>
