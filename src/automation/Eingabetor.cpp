@@ -1,5 +1,6 @@
 #include "automation/Eingabetor.h"
 
+#include "automation/TitelRegel.h"
 #include "automation/WarteSchleife.h"
 
 namespace fernwerk {
@@ -14,6 +15,30 @@ constexpr uint32_t RuheMs = 300;
 // After a click the window manager hands the focus over; a busy messenger may take seconds.
 // The wait ends as soon as the focus is there.
 constexpr uint32_t FokusFristMs = 3000;
+
+// "unter 5,6 liegt ein Dialog von „firefox“ statt eines normalen Fensters"
+QString artNominativ(FensterArt art) {
+    switch (art) {
+    case FensterArt::Dialog:
+        return QStringLiteral("ein Dialog");
+    case FensterArt::Popup:
+        return QStringLiteral("ein Popup");
+    case FensterArt::Normal:
+        break;
+    }
+    return QStringLiteral("ein normales Fenster");
+}
+QString artGenitiv(FensterArt art) {
+    switch (art) {
+    case FensterArt::Dialog:
+        return QStringLiteral("eines Dialogs");
+    case FensterArt::Popup:
+        return QStringLiteral("eines Popups");
+    case FensterArt::Normal:
+        break;
+    }
+    return QStringLiteral("eines normalen Fensters");
+}
 
 } // namespace
 
@@ -67,15 +92,10 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
         return verweigern(Verweigerungsgrund::EigenesFenster,
                           QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster"),
                           "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
-    const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
-    if (erwartet != klickAnwendungen_.end() &&
-        KlickAnwendung{unter.anwendung, unter.klasse} != erwartet->second)
-        return verweigern(Verweigerungsgrund::FalscheAnwendung,
-                          QStringLiteral("unter %1,%2 liegt %3 statt „%4“")
-                              .arg(p.x)
-                              .arg(p.y)
-                              .arg(FensterName(unter), erwartet->second.anwendung),
-                          "Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen.");
+    if (const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
+        erwartet != klickAnwendungen_.end())
+        if (auto anders = fensterPruefen(p, unter, erwartet->second))
+            return std::move(*anders);
     // The bare desktop, the root or a window manager's own window takes no call, recorded or not.
     if (!AnwendungsFenster(unter))
         return verweigern(
@@ -83,6 +103,38 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
             QStringLiteral("unter %1,%2 liegt kein Anwendungsfenster").arg(p.x).arg(p.y),
             "Den Messenger an den Klickpunkt legen oder den Klick neu aufnehmen.");
     return Entscheidung(Freigabe(Freigabe::Klick{p, unter}));
+}
+
+// The recorded application's own dialog or menu over the point, or another of its windows (a
+// browser's other page), would take the click and the number as the messenger would: its kind and
+// its title tell them apart, where the point was recorded with them.
+std::optional<Entscheidung> Eingabetor::fensterPruefen(Punkt p, const FensterInfo& unter,
+                                                       const KlickAnwendung& erwartet) {
+    if (unter.anwendung != erwartet.anwendung || unter.klasse != erwartet.klasse)
+        return verweigern(Verweigerungsgrund::FalscheAnwendung,
+                          QStringLiteral("unter %1,%2 liegt %3 statt „%4“")
+                              .arg(p.x)
+                              .arg(p.y)
+                              .arg(FensterName(unter), erwartet.anwendung),
+                          "Das verdeckende Fenster wegschieben oder den Klick neu aufnehmen.");
+    if (erwartet.art && unter.art != *erwartet.art)
+        return verweigern(
+            Verweigerungsgrund::FalschesFenster,
+            QStringLiteral("unter %1,%2 liegt %3 von „%4“ statt %5")
+                .arg(p.x)
+                .arg(p.y)
+                .arg(artNominativ(unter.art), unter.anwendung, artGenitiv(*erwartet.art)),
+            "Den Dialog oder das Menü des Messengers schließen oder den Klick neu "
+            "aufnehmen.");
+    if (!TitelPasst(erwartet.titel, unter.titel))
+        return verweigern(Verweigerungsgrund::FalschesFenster,
+                          QStringLiteral("unter %1,%2 liegt das Fenster „%3“ statt „%4“")
+                              .arg(p.x)
+                              .arg(p.y)
+                              .arg(unter.titel, erwartet.titel),
+                          "Das Fenster des Messengers an den Klickpunkt holen oder den Klick neu "
+                          "aufnehmen.");
+    return std::nullopt;
 }
 
 // Keys or buttons the user holds or is typing would mix with the digits. The focus must be neither
@@ -119,7 +171,7 @@ void Eingabetor::senden(Freigabe freigabe) {
         geklickt_ = true;
         klickAnwendung_.reset();
         if (!klick->unter.anwendung.isEmpty())
-            klickAnwendung_ = KlickAnwendung{klick->unter.anwendung, klick->unter.klasse};
+            klickAnwendung_ = KlickAnwendungVon(klick->unter);
         const KlickPunkt punkt{slot_, klick->punkt.x, klick->punkt.y};
         if (klickAnwendung_ && !klickAnwendungen_.contains(punkt))
             unbestaetigt_[punkt] = *klickAnwendung_;

@@ -19,6 +19,7 @@ enum class Verweigerungsgrund {
     EingabeGehalten,  // the user holds a key or button, or has just typed or clicked
     EigenesFenster,   // the point or the focus is on Fernwerk's own window
     FalscheAnwendung, // another application than the recorded one lies at the point
+    FalschesFenster,  // another window of the recorded application: a dialog, a menu, a page
     FokusDaneben,     // the focus is on another application than the one just clicked
     KeinFenster,      // the point or the focus is on no application's window
 };
@@ -121,6 +122,9 @@ private:
     Tippverzoegerung verzoegerung_;
     AbspielProtokoll protokoll_;
     bool geklickt_ = false;
+    std::optional<Entscheidung> fensterPruefen(Punkt p, const FensterInfo& unter,
+                                               const KlickAnwendung& erwartet);
+
     std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
     std::optional<FensterInfo> getipptIn_;
     KlickAnwendungen unbestaetigt_; // clicked without a record, typing not yet seen

@@ -14,6 +14,8 @@ target_sources(fernwerk_lib PRIVATE
     automation/Rufnummer.h
     automation/Schritte.cpp
     automation/Schritte.h
+    automation/TitelRegel.cpp
+    automation/TitelRegel.h
     automation/WarteSchleife.h
     automation/Warten.cpp
     automation/Warten.h

@@ -32,7 +32,7 @@ void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot, Punkt p,
     if (unter.anwendung.isEmpty())
         anwendungen.erase(punkt);
     else
-        anwendungen[punkt] = {unter.anwendung, unter.klasse};
+        anwendungen[punkt] = KlickAnwendungVon(unter);
 }
 
 } // namespace fernwerk

@@ -1,5 +1,6 @@
 // Recording a click position: the row follows the pointer until the recording stops, and the
-// application under the last point is remembered for the replay's check.
+// window under the last point (its application, kind and title) is remembered for the replay's
+// check.
 #pragma once
 
 #include "model/SchrittTabelle.h"

@@ -19,6 +19,15 @@ struct Punkt {
     friend bool operator==(const Punkt&, const Punkt&) = default;
 };
 
+// What a top-level window is to its application. A dialog or a menu of the messenger lies over
+// its own window at times, with the same application; a click meant for the window would land in
+// it.
+enum class FensterArt : uint8_t {
+    Normal, // a main window (the browser's, the messenger's)
+    Dialog, // a window that belongs to another of its application (X11: transient, a dialog type)
+    Popup,  // a menu, a tooltip, a notification: not managed like a window (X11: override-redirect)
+};
+
 // A top-level window as the desktop names it: which application it belongs to and its title.
 // The application is what stays the same from one start of a program to the next: on X11 the
 // class of WM_CLASS, on Windows the executable's file name (with the window's class beside it).
@@ -26,10 +35,9 @@ struct FensterInfo {
     WindowHandle fenster = 0; // 0: no application's window (the bare desktop, nothing known)
     QString anwendung;
     QString klasse; // Windows: the window class; empty on X11, where WM_CLASS is the application
-    // The title; WindowFromPoint may leave it empty where the application has a name (X11 does,
-    // as each question to the server costs a round trip on every replayed click).
     QString titel;
     qint64 prozess = 0; // the owning process where the desktop tells it, else 0
+    FensterArt art = FensterArt::Normal;
 };
 
 // What the user is doing with keyboard and mouse, Fernwerk's own input left out.

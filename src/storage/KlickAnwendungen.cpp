@@ -9,7 +9,34 @@ namespace fernwerk {
 
 namespace {
 
-const QByteArray Kopfzeile = QByteArrayLiteral("Fernwerk Klick-Anwendungen 1");
+const QByteArray Kopfzeile = QByteArrayLiteral("Fernwerk Klick-Anwendungen 2");
+// What released versions wrote: five fields, the application alone.
+const QByteArray KopfzeileOhneFenster = QByteArrayLiteral("Fernwerk Klick-Anwendungen 1");
+
+QByteArray artWort(const std::optional<FensterArt>& art) {
+    if (!art)
+        return {};
+    switch (*art) {
+    case FensterArt::Normal:
+        return QByteArrayLiteral("normal");
+    case FensterArt::Dialog:
+        return QByteArrayLiteral("dialog");
+    case FensterArt::Popup:
+        return QByteArrayLiteral("popup");
+    }
+    return {};
+}
+
+// False for a word this version does not know.
+bool artAusWort(const QByteArray& wort, std::optional<FensterArt>& art) {
+    for (const FensterArt a : {FensterArt::Normal, FensterArt::Dialog, FensterArt::Popup})
+        if (wort == artWort(a)) {
+            art = a;
+            return true;
+        }
+    art.reset();
+    return wort.isEmpty();
+}
 
 QByteArray kodieren(const QString& text) {
     QByteArray aus;
@@ -41,7 +68,8 @@ QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen) {
     for (const auto& [punkt, anwendung] : anwendungen)
         text += QByteArray::number(punkt.slot) + '\t' + QByteArray::number(punkt.x) + '\t' +
                 QByteArray::number(punkt.y) + '\t' + kodieren(anwendung.anwendung) + '\t' +
-                kodieren(anwendung.klasse) + '\n';
+                kodieren(anwendung.klasse) + '\t' + artWort(anwendung.art) + '\t' +
+                kodieren(anwendung.titel) + '\n';
     return text;
 }
 
@@ -51,27 +79,31 @@ KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text) {
     // one was cut short.
     const bool vollstaendig = zeilen.back().isEmpty();
     zeilen.removeLast();
-    if (zeilen.isEmpty() || zeilen.front() != Kopfzeile)
+    if (zeilen.isEmpty() || (zeilen.front() != Kopfzeile && zeilen.front() != KopfzeileOhneFenster))
         throw KlickAnwendungenFehler("die erste Zeile nennt das Format nicht");
+    const qsizetype feldAnzahl = zeilen.front() == Kopfzeile ? 7 : 5;
     KlickAnwendungenGelesen gelesen;
     if (!vollstaendig)
         ++gelesen.beschaedigt;
     for (qsizetype i = 1; i < zeilen.size(); ++i) {
         const QList<QByteArray> felder = zeilen[i].split('\t');
-        bool ok = felder.size() == 5;
+        bool ok = felder.size() == feldAnzahl;
         KlickPunkt punkt;
+        std::optional<FensterArt> art;
         if (ok) {
             bool slotOk = false, xOk = false, yOk = false;
             punkt = {static_cast<int>(ganzzahl(felder[0], slotOk)), ganzzahl(felder[1], xOk),
                      ganzzahl(felder[2], yOk)};
             ok = slotOk && xOk && yOk && punkt.slot >= 1 && punkt.slot <= 6 &&
-                 !felder[3].isEmpty() && !gelesen.anwendungen.contains(punkt);
+                 !felder[3].isEmpty() && !gelesen.anwendungen.contains(punkt) &&
+                 (feldAnzahl == 5 || artAusWort(felder[5], art));
         }
         if (!ok) {
             ++gelesen.beschaedigt;
             continue;
         }
-        gelesen.anwendungen[punkt] = {dekodieren(felder[3]), dekodieren(felder[4])};
+        gelesen.anwendungen[punkt] = {dekodieren(felder[3]), dekodieren(felder[4]), art,
+                                      feldAnzahl == 7 ? dekodieren(felder[6]) : QString()};
     }
     return gelesen;
 }

@@ -3,12 +3,15 @@
 // a point is found by its slot and its X and Y.
 #pragma once
 
+#include "platform/Desktop.h"
+
 #include <QByteArray>
 #include <QString>
 
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 namespace fernwerk {
@@ -20,13 +23,21 @@ struct KlickPunkt {
     friend auto operator<=>(const KlickPunkt&, const KlickPunkt&) = default;
 };
 
-// An application as the desktop names it: on X11 the class of WM_CLASS (klasse stays empty), on
-// Windows the executable's file name and the window class.
+// The window a point was recorded on: its application as the desktop names it (on X11 the class
+// of WM_CLASS, klasse stays empty; on Windows the executable's file name and the window class),
+// its kind and its title. Entries from before kind and title were kept have neither: only their
+// application is known.
 struct KlickAnwendung {
     QString anwendung;
     QString klasse;
+    std::optional<FensterArt> art = std::nullopt;
+    QString titel = {};
     friend bool operator==(const KlickAnwendung&, const KlickAnwendung&) = default;
 };
+
+inline KlickAnwendung KlickAnwendungVon(const FensterInfo& f) {
+    return {f.anwendung, f.klasse, f.art, f.titel};
+}
 
 using KlickAnwendungen = std::map<KlickPunkt, KlickAnwendung>;
 
@@ -52,13 +63,15 @@ struct KlickAnwendungenGelesen {
     int beschaedigt = 0;
 };
 
-// The file's bytes: a first line naming the format, then one line per point with slot, X, Y,
-// application and window class separated by tabs, UTF-8, with '%', tabs, line breaks and other
+// The file's bytes: a first line naming the format ("Fernwerk Klick-Anwendungen 2"), then one
+// line per point with slot, X, Y, application, window class, kind ("normal", "dialog", "popup",
+// empty where unknown) and title separated by tabs, UTF-8, with '%', tabs, line breaks and other
 // control characters written as %XX.
 QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen);
-// A damaged line (a wrong field, a point already named, a last line cut short) costs only that
-// line. Throws KlickAnwendungenFehler when the first line does not name the format: such a text
-// is no file of this kind at all.
+// Reads this format and the one before it ("Fernwerk Klick-Anwendungen 1", lines without kind and
+// title), which released versions wrote. A damaged line (a wrong field, a point already named, a
+// last line cut short) costs only that line. Throws KlickAnwendungenFehler when the first line
+// names neither format: such a text is no file of this kind at all.
 KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text);
 
 // Through a temporary file that replaces the old one only once it is complete; a file that

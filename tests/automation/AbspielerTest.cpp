@@ -5,6 +5,7 @@
 #include "model/Zellen.h"
 #include "platform/fake/FakeDesktop.h"
 
+#include "support/KlickAnwendungDrucken.h"
 #include "support/QtDrucken.h"
 
 #include <QRegularExpression>
@@ -194,21 +195,25 @@ TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
                                  "nicht ändern, während ein Anruf eingetippt wird."});
 }
 
-// A point recorded before applications were kept with it learns its application from the first
-// call whose click and typing both went there; nothing is learned from a call that stopped or
-// typed elsewhere, and a recorded point keeps its record.
+// A point recorded before applications were kept with it learns its window (application, kind,
+// title) from the first call whose click and typing both went there; nothing is learned from a call
+// that stopped or typed elsewhere, and a recorded point keeps its record.
 TEST_F(AbspielerFixture, AnUnrecordedPointLearnsItsApplicationFromACallThatReachedIt) {
     zeilen({{"Click", "300", "300"}, {"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
     Abspielergebnis e = abspieler().abspielen(QStringLiteral("0301"));
     ASSERT_TRUE(e.getipptIn);
-    EXPECT_EQ(e.gelernt, (KlickAnwendungen{{{1, 300, 300}, {"WhatsApp", {}}}}));
+    EXPECT_EQ(e.gelernt,
+              (KlickAnwendungen{
+                  {{1, 300, 300}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp – Chats"}}}));
 
     desktop.fensterStapel.push_back({Firefox, 250, 250, 100, 100}); // over 300,300 only
     desktop.fokus = Firefox;
     zeilen({{"Click", "300", "300"}, {"Paste", nullptr, nullptr}});
     e = abspieler().abspielen(QStringLiteral("0302"));
     EXPECT_TRUE(e.getipptIn) << "typed where it clicked";
-    EXPECT_EQ(e.gelernt, (KlickAnwendungen{{{1, 300, 300}, {"Firefox", {}}}}));
+    EXPECT_EQ(e.gelernt,
+              (KlickAnwendungen{
+                  {{1, 300, 300}, {"Firefox", {}, FensterArt::Normal, "Mozilla Firefox"}}}));
 
     desktop.fokus = WhatsApp; // typing would go elsewhere than the click
     e = abspieler().abspielen(QStringLiteral("0303"));

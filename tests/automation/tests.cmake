@@ -3,5 +3,6 @@ fernwerk_add_test(automation_tests SOURCES
     automation/EingabetorTest.cpp
     automation/FeldzerlegungTest.cpp
     automation/RotationTest.cpp
+    automation/TitelRegelTest.cpp
     automation/WartenTest.cpp
 )

@@ -29,8 +29,8 @@ void schreibeTabellen(const Speicherordner& speicher) {
     // With the applications of the click points, as a folder the program has saved holds them.
     QFile anwendungen(speicher.pfad("KlickAnwendungen.txt"));
     ASSERT_TRUE(anwendungen.open(QIODevice::WriteOnly));
-    anwendungen.write("Fernwerk Klick-Anwendungen 1\n1\t640\t512\tWhatsApp\t\n"
-                      "3\t-5\t7\tWhatsApp\t\n");
+    anwendungen.write("Fernwerk Klick-Anwendungen 2\n1\t640\t512\tWhatsApp\t\tnormal\tWhatsApp\n"
+                      "3\t-5\t7\tWhatsApp\t\tdialog\t(2) WhatsApp\n");
 }
 
 QMap<QString, QByteArray> tabellen(const Speicherordner& speicher) {

@@ -2,6 +2,7 @@
 // the keyboard focus before typing, keys and buttons the user holds, and a point that nobody
 // chose. Each stopped replay is followed by a call that is handled normally.
 #include "FensterFixture.h"
+#include "support/KlickAnwendungDrucken.h"
 
 #include <QCoreApplication>
 
@@ -343,7 +344,9 @@ TEST_F(PruefFixture, AnOlderTableLearnsItsPointFromTheFirstCallThatReachedTheMes
     EXPECT_TRUE(
         logZeilen().contains("Whatsapp 1: Klickpunkt 812,640 gehört zu „WhatsApp“ (gemerkt)"))
         << logZeilen().join('\n').toStdString();
-    EXPECT_EQ(form->klickAnwendungen, (KlickAnwendungen{{{1, 812, 640}, {"WhatsApp", {}}}}));
+    EXPECT_EQ(form->klickAnwendungen,
+              (KlickAnwendungen{
+                  {{1, 812, 640}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp – Chats"}}}));
 
     desktop.fensterStapel.push_back({Firefox, 700, 500, 400, 300});
     e = anruf("0302");

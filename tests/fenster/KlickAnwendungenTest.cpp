@@ -1,12 +1,13 @@
-// The application remembered for each recorded click point: taken when a recording ends, kept in
-// its own file in the storage folder beside the tables, read back at the next start; a missing or
-// damaged file costs one log line and never keeps the program from starting or saving; a damaged
-// line costs only its entry. A row
-// whose recording has no point yet never reaches the table file.
+// The window remembered for each recorded click point (its application, kind and title): taken
+// when a recording ends, kept in its own file in the storage folder beside the tables, read back
+// at the next start; a missing or damaged file costs one log line and never keeps the program
+// from starting or saving; a damaged line costs only its entry. A row whose recording has no
+// point yet never reaches the table file.
 #include "SpeicherFixture.h"
 
 #include "storage/KlickAnwendungen.h"
 #include "storage/TabellenDatei.h"
+#include "support/KlickAnwendungDrucken.h"
 
 #include <QDir>
 #include <QFile>
@@ -80,22 +81,26 @@ TEST_F(KlickAnwendungenFixture, ARecordedClickKeepsItsApplicationAcrossARestart)
     aufnehmen(3, {b});
     desktop.unbedeckt = WhatsApp;
     // Over the window itself no point is taken: the last one outside stays, with its application.
-    desktop.fensterStapel.push_back({{8, "Firefox", {}, "Firefox", 1}, b.x, b.y, 1, 1});
+    desktop.fensterStapel.push_back(
+        {{8, "Firefox", {}, "Einstellungen", 1, FensterArt::Dialog}, b.x, b.y, 1, 1});
     aufnehmen(4, {b, drauf()});
-    EXPECT_EQ(form->klickAnwendungen, (KlickAnwendungen{{{2, a.x, a.y}, {"WhatsApp", {}}},
-                                                        {{4, b.x, b.y}, {"Firefox", {}}}}));
+    EXPECT_EQ(
+        form->klickAnwendungen,
+        (KlickAnwendungen{{{2, a.x, a.y}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp"}},
+                          {{4, b.x, b.y}, {"Firefox", {}, FensterArt::Dialog, "Einstellungen"}}}));
 
     // An entry whose point no slot clicks any more is not kept.
     form->klickAnwendungen[{5, 1, 2}] = {"Alt", {}};
     ASSERT_TRUE(speichern());
-    EXPECT_EQ(lesen("KlickAnwendungen.txt"),
-              QStringLiteral(
-                  "Fernwerk Klick-Anwendungen 1\n2\t%1\t%2\tWhatsApp\t\n4\t%3\t%4\tFirefox\t\n")
-                  .arg(a.x)
-                  .arg(a.y)
-                  .arg(b.x)
-                  .arg(b.y)
-                  .toUtf8());
+    EXPECT_EQ(
+        lesen("KlickAnwendungen.txt"),
+        QStringLiteral("Fernwerk Klick-Anwendungen 2\n2\t%1\t%2\tWhatsApp\t\tnormal\tWhatsApp\n"
+                       "4\t%3\t%4\tFirefox\t\tdialog\tEinstellungen\n")
+            .arg(a.x)
+            .arg(a.y)
+            .arg(b.x)
+            .arg(b.y)
+            .toUtf8());
     const auto zweites = neuStarten();
     EXPECT_EQ(zweites->klickAnwendungen, form->klickAnwendungen);
     EXPECT_FALSE(zweites->logText().contains("KlickAnwendungen"))
@@ -145,7 +150,8 @@ TEST_F(KlickAnwendungenFixture, AMissingOrUnwritableFileCostsOneLogLineOnce) {
 }
 
 // A damaged line costs only its entry: the others are used, the start's save writes them back
-// without it, and one line says how many were skipped.
+// without it, and one line says how many were skipped. The file is one as released versions wrote
+// it, without kinds and titles; it is saved back in the new format, its entries still without.
 TEST_F(KlickAnwendungenFixture, ADamagedLineCostsOnlyItsEntryAndTheRestIsSavedBack) {
     schritte(1, {{"Click", "10", "20"}, {"Click", "30", "40"}});
     ASSERT_TRUE(speichern());
@@ -170,7 +176,10 @@ TEST_F(KlickAnwendungenFixture, ADamagedLineCostsOnlyItsEntryAndTheRestIsSavedBa
         EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"), QStringList{f.zeile});
         EXPECT_EQ(zweites->klickAnwendungen, (KlickAnwendungen{{{1, 10, 20}, {"WhatsApp", {}}},
                                                                {{1, 30, 40}, {"Signal", {}}}}));
-        EXPECT_EQ(lesen("KlickAnwendungen.txt"), kopf + zehn + dreissig) << "saved back";
+        EXPECT_EQ(lesen("KlickAnwendungen.txt"), "Fernwerk Klick-Anwendungen 2\n"
+                                                 "1\t10\t20\tWhatsApp\t\t\t\n"
+                                                 "1\t30\t40\tSignal\t\t\t\n")
+            << "saved back";
         EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"), QStringList{})
             << "the next start finds nothing to skip";
     }
@@ -203,7 +212,8 @@ TEST_F(KlickAnwendungenFixture, AFileOverTheSizeBoundIsSetAsideUnread) {
     bool darf = false;
     zweites->FormCloseQuery(darf);
     EXPECT_TRUE(darf);
-    EXPECT_EQ(lesen("KlickAnwendungen.txt"), anfang);
+    EXPECT_EQ(lesen("KlickAnwendungen.txt"),
+              "Fernwerk Klick-Anwendungen 2\n1\t10\t20\tWhatsApp\t\t\t\n");
     EXPECT_EQ(QFileInfo(ordner + "KlickAnwendungen.txt.zu-gross").size(), groesse);
 }
 

@@ -1,7 +1,8 @@
-// The file of the applications recorded for click points: its text round trip, damaged lines,
-// the size bound, and a save that replaces the old file only once it is complete.
+// The file of the windows recorded for click points: its text round trip, the older format,
+// damaged lines, the size bound, and a save that replaces the old file only once it is complete.
 #include "storage/KlickAnwendungen.h"
 
+#include "support/KlickAnwendungDrucken.h"
 #include "support/ReadOnlyFolder.h"
 
 #include <QFile>
@@ -15,38 +16,72 @@ using namespace fernwerk;
 TEST(KlickAnwendungen, EveryNameAndPointComesBackAsItWas) {
     const KlickAnwendungen anwendungen{
         {{1, 812, 640}, {"WhatsApp", {}}},
-        {{1, -640, 0}, {"whatsapp.exe", "Chrome_WidgetWin_1"}},
+        {{1, -640, 0},
+         {"msedge.exe", "Chrome_WidgetWin_1", FensterArt::Normal, "(3) WhatsApp - Microsoft Edge"}},
+        {{2, 10, 10}, {"firefox", {}, FensterArt::Dialog, {}}},
+        {{2, 10, 11}, {"firefox", {}, FensterArt::Popup, "Menü\tmit Tab"}},
         {{6, 2147483647, -2147483647 - 1}, {"Tab\there 100%", "Zeile\nUmbruch\r"}},
-        {{3, 5, 5}, {"Größe ✓", "%41"}},
+        {{3, 5, 5}, {"Größe ✓", "%41", FensterArt::Normal, "Jörg | 100% – Chromium\n"}},
     };
     const QByteArray text = KlickAnwendungenText(anwendungen);
     EXPECT_EQ(KlickAnwendungenAusText(text).anwendungen, anwendungen);
     EXPECT_EQ(KlickAnwendungenAusText(text).beschaedigt, 0);
-    EXPECT_EQ(text.count('\n'), 5) << "one line per point, no line breaks inside";
-    EXPECT_TRUE(text.contains("Tab%09here 100%25\tZeile%0AUmbruch%0D\n"));
+    EXPECT_TRUE(text.startsWith("Fernwerk Klick-Anwendungen 2\n"));
+    EXPECT_EQ(text.count('\n'), 7) << "one line per point, no line breaks inside";
+    EXPECT_TRUE(text.contains("Tab%09here 100%25\tZeile%0AUmbruch%0D\t\t\n"));
+    EXPECT_TRUE(text.contains("\tpopup\tMenü%09mit Tab\n"));
     EXPECT_EQ(KlickAnwendungenAusText(KlickAnwendungenText({})).anwendungen, KlickAnwendungen{});
+}
+
+// A file as released versions wrote it, without kind and title: every point keeps its
+// application and has neither, so that only the application is checked for it. Saved again, it
+// is written in the new format.
+TEST(KlickAnwendungen, AFileWithoutKindAndTitleIsReadAsItWas) {
+    const QByteArray alt = "Fernwerk Klick-Anwendungen 1\n"
+                           "1\t812\t640\tWhatsApp\t\n"
+                           "2\t-5\t7\twhatsapp.exe\tChrome_WidgetWin_1\n"
+                           "3\t1\t1\tfirefox\t\tnormal\tWhatsApp\n"; // a newer line: damaged here
+    const KlickAnwendungen erwartet{{{1, 812, 640}, {"WhatsApp", {}}},
+                                    {{2, -5, 7}, {"whatsapp.exe", "Chrome_WidgetWin_1"}}};
+    const KlickAnwendungenGelesen g = KlickAnwendungenAusText(alt);
+    EXPECT_EQ(g.anwendungen, erwartet);
+    EXPECT_EQ(g.beschaedigt, 1);
+    for (const auto& [punkt, anwendung] : g.anwendungen) {
+        EXPECT_FALSE(anwendung.art.has_value());
+        EXPECT_TRUE(anwendung.titel.isEmpty());
+    }
+    const QByteArray neu = KlickAnwendungenText(g.anwendungen);
+    EXPECT_EQ(neu, "Fernwerk Klick-Anwendungen 2\n"
+                   "1\t812\t640\tWhatsApp\t\t\t\n"
+                   "2\t-5\t7\twhatsapp.exe\tChrome_WidgetWin_1\t\t\n");
+    EXPECT_EQ(KlickAnwendungenAusText(neu).anwendungen, erwartet);
 }
 
 // A damaged line costs that line only: the good ones around it are kept, and the count says how
 // many went. A text whose first line does not name the format is no such file and is refused.
 TEST(KlickAnwendungen, ADamagedLineCostsOnlyThatLine) {
-    const QByteArray kopf = "Fernwerk Klick-Anwendungen 1\n";
-    const QByteArray vorne = "1\t1\t1\tVorne\t\n", hinten = "6\t9\t9\tHinten\tK\n";
-    const KlickAnwendungen gute{{{1, 1, 1}, {"Vorne", {}}}, {{6, 9, 9}, {"Hinten", "K"}}};
+    const QByteArray kopf = "Fernwerk Klick-Anwendungen 2\n";
+    const QByteArray vorne = "1\t1\t1\tVorne\t\tdialog\tTitel\n",
+                     hinten = "6\t9\t9\tHinten\tK\t\t\n";
+    const KlickAnwendungen gute{{{1, 1, 1}, {"Vorne", {}, FensterArt::Dialog, "Titel"}},
+                                {{6, 9, 9}, {"Hinten", "K"}}};
     const struct {
         const char* was;
         QByteArray schaden;
         int beschaedigt;
     } faelle[] = {
-        {"too few fields", "2\t1\t1\tA\n", 1},
-        {"too many fields", "2\t1\t1\tA\t\t\n", 1},
-        {"slot 0", "0\t1\t1\tA\t\n", 1},
-        {"slot 7", "7\t1\t1\tA\t\n", 1},
-        {"no number", "2\tx\t1\tA\t\n", 1},
-        {"beyond 32 bits", "2\t1\t2147483648\tA\t\n", 1},
-        {"a sign", "2\t+1\t1\tA\t\n", 1},
-        {"no application", "2\t1\t1\t\t\n", 1},
-        {"a point already named", "1\t1\t1\tB\t\n", 1},
+        {"too few fields", "2\t1\t1\tA\t\tnormal\n", 1},
+        {"an older line", "2\t1\t1\tA\t\n", 1},
+        {"too many fields", "2\t1\t1\tA\t\tnormal\tT\t\n", 1},
+        {"an unknown kind", "2\t1\t1\tA\t\tfenster\tT\n", 1},
+        {"a kind in capitals", "2\t1\t1\tA\t\tDialog\tT\n", 1},
+        {"slot 0", "0\t1\t1\tA\t\t\t\n", 1},
+        {"slot 7", "7\t1\t1\tA\t\t\t\n", 1},
+        {"no number", "2\tx\t1\tA\t\t\t\n", 1},
+        {"beyond 32 bits", "2\t1\t2147483648\tA\t\t\t\n", 1},
+        {"a sign", "2\t+1\t1\tA\t\t\t\n", 1},
+        {"no application", "2\t1\t1\t\t\tnormal\tT\n", 1},
+        {"a point already named", "1\t1\t1\tB\t\t\t\n", 1},
         {"an empty line", "\n", 1},
         {"binary garbage, two lines", "\x89PNG\r\n\x1a\xff\n", 2},
         {"none", "", 0},
@@ -59,11 +94,11 @@ TEST(KlickAnwendungen, ADamagedLineCostsOnlyThatLine) {
         EXPECT_EQ(g.beschaedigt, f.beschaedigt);
     }
     const KlickAnwendungenGelesen abgeschnitten =
-        KlickAnwendungenAusText(kopf + vorne + hinten + "3\t1\t1\tWhats");
+        KlickAnwendungenAusText(kopf + vorne + hinten + "3\t1\t1\tWhats\t\tnormal\tWhatsApp");
     EXPECT_EQ(abgeschnitten.anwendungen, gute) << "a last line cut short";
     EXPECT_EQ(abgeschnitten.beschaedigt, 1);
 
-    for (const QByteArray& fremd : {QByteArray(), QByteArray("Fernwerk Klick-Anwendungen 2\n"),
+    for (const QByteArray& fremd : {QByteArray(), QByteArray("Fernwerk Klick-Anwendungen 3\n"),
                                     QByteArray("\n") + kopf + vorne}) {
         SCOPED_TRACE(fremd.toStdString());
         try {

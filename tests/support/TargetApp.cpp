@@ -24,15 +24,19 @@ TargetApp::~TargetApp() {
     }
 }
 
-QString TargetApp::start(XTestClient& x, const QString& klasse) {
+QString TargetApp::start(XTestClient& x, const QString& klasse, const QString& titel) {
     // The target draws at its natural size also where the test scales its own windows, so that
     // the positions it reports are the screen's.
     QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
     umgebung.remove(QStringLiteral("QT_SCALE_FACTOR"));
     umgebung.insert(QStringLiteral("QT_ENABLE_HIGHDPI_SCALING"), QStringLiteral("0"));
     process_.setProcessEnvironment(umgebung);
-    process_.start(QStringLiteral(FERNWERK_TARGET_PATH),
-                   klasse.isEmpty() ? QStringList() : QStringList{klasse});
+    QStringList argumente;
+    if (!klasse.isEmpty())
+        argumente << klasse;
+    if (!titel.isEmpty())
+        argumente << QStringLiteral("--title") << titel;
+    process_.start(QStringLiteral(FERNWERK_TARGET_PATH), argumente);
     if (!process_.waitForStarted(StartTimeoutMs))
         return QStringLiteral("cannot start the target: ") + process_.errorString();
     const auto line =
@@ -67,6 +71,11 @@ std::optional<QString> TargetApp::next(const std::function<bool(const QString&)>
 
 std::optional<QString> TargetApp::next(const QString& line, int timeoutMs) {
     return next([&](const QString& l) { return l == line; }, timeoutMs);
+}
+
+std::optional<QString> TargetApp::befehl(const QString& zeile, const QString& antwort) {
+    process_.write((zeile + u'\n').toUtf8());
+    return next([&](const QString& l) { return l.startsWith(antwort); });
 }
 
 bool TargetApp::clear() {

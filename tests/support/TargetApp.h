@@ -17,8 +17,11 @@ public:
 
     // Starts the target and waits until its window is managed, active and its field has the
     // keyboard focus. Empty on success, else what went wrong. The window's WM_CLASS class is
-    // klasse, "fernwerk_target" when empty; its title klasse + " – Fenster".
-    QString start(XTestClient& x, const QString& klasse = {});
+    // klasse, "fernwerk_target" when empty; its title titel, klasse + " – Fenster" when empty.
+    QString start(XTestClient& x, const QString& klasse = {}, const QString& titel = {});
+    // Sends a command line (see the target's own description) and waits for its answer: the
+    // first reported line that begins with `antwort`. Nothing when none arrives in time.
+    std::optional<QString> befehl(const QString& zeile, const QString& antwort);
     unsigned long window() const { return window_; }
 
     // The next reported line, after those already taken, that meets the condition; lines before

@@ -151,6 +151,17 @@ FensterInfo info(const win32::WindowFacts& f) {
     i.klasse = QString::fromStdU16String(f.className);
     i.titel = QString::fromStdU16String(f.title);
     i.prozess = f.processId;
+    switch (f.kind) {
+    case win32::WindowKind::Normal:
+        i.art = FensterArt::Normal;
+        break;
+    case win32::WindowKind::Dialog:
+        i.art = FensterArt::Dialog;
+        break;
+    case win32::WindowKind::Popup:
+        i.art = FensterArt::Popup;
+        break;
+    }
     return i;
 }
 } // namespace

@@ -61,6 +61,22 @@ std::u16string u16(const wchar_t* text, size_t length) {
     return std::u16string(reinterpret_cast<const char16_t*>(text), length);
 }
 
+// Menus, tooltips and drop-down lists are popup windows without a caption and without a sizing
+// border, or tool windows; a main window drawn without the system's caption (Electron's, a
+// browser's own title bar) keeps its sizing border and stays a normal one. A window that has an
+// owner (a dialog box, a find bar, a settings window) is that owner's dialog.
+WindowKind kindOf(HWND window) {
+    const auto style = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_STYLE));
+    const auto exStyle = static_cast<DWORD>(::GetWindowLongPtrW(window, GWL_EXSTYLE));
+    const bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    if ((exStyle & WS_EX_TOOLWINDOW) ||
+        ((style & WS_POPUP) && !caption && !(style & WS_THICKFRAME)))
+        return WindowKind::Popup;
+    if (::GetWindow(window, GW_OWNER))
+        return WindowKind::Dialog;
+    return WindowKind::Normal;
+}
+
 WindowFacts factsOf(HWND window) {
     WindowFacts facts;
     if (!window)
@@ -72,6 +88,7 @@ WindowFacts factsOf(HWND window) {
     std::array<wchar_t, 512> title{};
     const int titleLength = ::GetWindowTextW(window, title.data(), static_cast<int>(title.size()));
     facts.title = u16(title.data(), titleLength > 0 ? static_cast<size_t>(titleLength) : 0);
+    facts.kind = kindOf(window);
     DWORD pid = 0;
     ::GetWindowThreadProcessId(window, &pid);
     facts.processId = pid;

@@ -17,14 +17,18 @@ struct Point {
     friend bool operator==(const Point&, const Point&) = default;
 };
 
+// What a top-level window is to its application, by its owner and its styles.
+enum class WindowKind : uint8_t { Normal, Dialog, Popup };
+
 // A top-level window: its handle (0 for none), window class, the file name of its process's
-// executable (e.g. "WhatsApp.exe"), its title and its process.
+// executable (e.g. "WhatsApp.exe"), its title, its process and its kind.
 struct WindowFacts {
     uintptr_t window = 0;
     std::u16string className;
     std::u16string exeName;
     std::u16string title;
     uint32_t processId = 0;
+    WindowKind kind = WindowKind::Normal;
 };
 
 // What the user holds and how long ago the user's own input was.

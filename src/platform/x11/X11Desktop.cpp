@@ -280,6 +280,17 @@ FensterInfo info(const x11::WindowFacts& f) {
     i.anwendung = QString::fromStdString(f.wmClass);
     i.titel = QString::fromStdString(f.title);
     i.prozess = f.pid;
+    switch (f.kind) {
+    case x11::WindowKind::Normal:
+        i.art = FensterArt::Normal;
+        break;
+    case x11::WindowKind::Dialog:
+        i.art = FensterArt::Dialog;
+        break;
+    case x11::WindowKind::Popup:
+        i.art = FensterArt::Popup;
+        break;
+    }
     return i;
 }
 } // namespace

@@ -534,7 +534,7 @@ unsigned long XConnection::clientIn(unsigned long window, int depth) {
     return found;
 }
 
-WindowFacts XConnection::factsOf(unsigned long window, bool withTitle) {
+WindowFacts XConnection::factsOf(unsigned long window) {
     WindowFacts facts;
     facts.window = window;
     XClassHint hint{};
@@ -544,54 +544,114 @@ WindowFacts XConnection::factsOf(unsigned long window, bool withTitle) {
         XFree(hint.res_name);
         XFree(hint.res_class);
     }
-    auto property = [&](Atom name, Atom type, long length, int& format, unsigned long& items) {
-        Atom actual = None;
-        unsigned long after = 0;
-        unsigned char* data = nullptr;
-        if (XGetWindowProperty(display_, window, name, 0, length, False, type, &actual, &format,
-                               &items, &after, &data) != Success ||
-            actual != type) {
-            if (data)
-                XFree(data);
-            return static_cast<unsigned char*>(nullptr);
-        }
-        return data;
-    };
+    Atom type = None;
     int format = 0;
-    unsigned long items = 0;
-    if (!withTitle) {
-    } else if (unsigned char* name =
-                   property(atom("_NET_WM_NAME", netWmName_), atom("UTF8_STRING", utf8String_),
-                            1024, format, items)) {
-        if (format == 8)
-            facts.title.assign(reinterpret_cast<const char*>(name), items);
+    unsigned long items = 0, after = 0;
+    unsigned char* pid = nullptr;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_PID", netWmPid_), 0, 1, False,
+                           XA_CARDINAL, &type, &format, &items, &after, &pid) == Success &&
+        type == XA_CARDINAL && format == 32 && items == 1)
+        facts.pid = static_cast<int64_t>(*reinterpret_cast<unsigned long*>(pid));
+    if (pid)
+        XFree(pid);
+    facts.kind = kindOf(window);
+    return facts;
+}
+
+// _NET_WM_NAME in UTF-8, else WM_NAME in ISO 8859-1.
+std::string XConnection::titleOf(unsigned long window) {
+    std::string title;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* name = nullptr;
+    const Atom utf8 = atom("UTF8_STRING", utf8String_);
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_NAME", netWmName_), 0, 1024, False, utf8,
+                           &type, &format, &items, &after, &name) == Success &&
+        type == utf8 && format == 8) {
+        title.assign(reinterpret_cast<const char*>(name), items);
         XFree(name);
-    } else if (char* latin1 = nullptr; XFetchName(display_, window, &latin1) && latin1) {
+        return title;
+    }
+    if (name)
+        XFree(name);
+    if (char* latin1 = nullptr; XFetchName(display_, window, &latin1) && latin1) {
         for (const char* c = latin1; *c; ++c) { // ISO 8859-1 to UTF-8
             const auto b = static_cast<unsigned char>(*c);
             if (b < 0x80) {
-                facts.title += static_cast<char>(b);
+                title += static_cast<char>(b);
             } else {
-                facts.title += static_cast<char>(0xC0 | (b >> 6));
-                facts.title += static_cast<char>(0x80 | (b & 0x3F));
+                title += static_cast<char>(0xC0 | (b >> 6));
+                title += static_cast<char>(0x80 | (b & 0x3F));
             }
         }
         XFree(latin1);
     }
-    if (unsigned char* pid =
-            property(atom("_NET_WM_PID", netWmPid_), XA_CARDINAL, 1, format, items)) {
-        if (format == 32 && items == 1)
-            facts.pid = static_cast<int64_t>(*reinterpret_cast<unsigned long*>(pid));
-        XFree(pid);
+    return title;
+}
+
+// A window the window manager does not manage (override-redirect) is a menu, a tooltip or the
+// like, whatever it says of itself. Otherwise its _NET_WM_WINDOW_TYPE tells, the first type this
+// code knows winning as the hint's order of preference asks; a window without such a type that is
+// transient for another (WM_TRANSIENT_FOR) is that one's dialog.
+WindowKind XConnection::kindOf(unsigned long window) {
+    XWindowAttributes attributes{};
+    if (XGetWindowAttributes(display_, window, &attributes) && attributes.override_redirect)
+        return WindowKind::Popup;
+    if (windowTypes_.empty()) {
+        static const std::pair<const char*, WindowKind> known[] = {
+            {"_NET_WM_WINDOW_TYPE_NORMAL", WindowKind::Normal},
+            {"_NET_WM_WINDOW_TYPE_DIALOG", WindowKind::Dialog},
+            {"_NET_WM_WINDOW_TYPE_UTILITY", WindowKind::Dialog},
+            {"_NET_WM_WINDOW_TYPE_MENU", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_DROPDOWN_MENU", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_POPUP_MENU", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_TOOLTIP", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_COMBO", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_NOTIFICATION", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_DND", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_SPLASH", WindowKind::Popup},
+            {"_NET_WM_WINDOW_TYPE_TOOLBAR", WindowKind::Popup},
+        };
+        std::vector<char*> names;
+        for (const auto& [name, kind] : known)
+            names.push_back(const_cast<char*>(name));
+        std::vector<Atom> atoms(names.size());
+        if (XInternAtoms(display_, names.data(), static_cast<int>(names.size()), False,
+                         atoms.data()))
+            for (size_t i = 0; i < atoms.size(); ++i)
+                windowTypes_.emplace(atoms[i], known[i].second);
     }
-    return facts;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::optional<WindowKind> declared;
+    if (XGetWindowProperty(display_, window, atom("_NET_WM_WINDOW_TYPE", netWmWindowType_), 0, 16,
+                           False, XA_ATOM, &type, &format, &items, &after, &data) == Success &&
+        type == XA_ATOM && format == 32) {
+        const auto* types = reinterpret_cast<const unsigned long*>(data);
+        for (unsigned long i = 0; i < items && !declared; ++i)
+            if (const auto known = windowTypes_.find(types[i]); known != windowTypes_.end())
+                declared = known->second;
+    }
+    if (data)
+        XFree(data);
+    // Declared normal, a transient window is still its owner's dialog.
+    if (declared && *declared != WindowKind::Normal)
+        return *declared;
+    Window owner = None;
+    if (XGetTransientForHint(display_, window, &owner) && owner != None)
+        return WindowKind::Dialog;
+    return WindowKind::Normal;
 }
 
 // Windows may vanish while they are looked at; the trap keeps that from ending the program, and
 // whatever was found before stays the answer. A frame keeps its client for its life, the window
-// manager does not hand out a frame's id again, and a client's class and process are set before
-// it is mapped: what was found for a frame is kept, so that a replayed click or a pass of a
-// recording asks the server one question where the frame is known.
+// manager does not hand out a frame's id again, and a client's class, process and kind are set
+// before it is mapped: what was found for a frame is kept, so that a replayed click or a pass of a
+// recording asks the server one question where the frame is known, and one more for the title,
+// which a messenger changes whenever a message comes in.
 WindowFacts XConnection::topLevelAt(int32_t x, int32_t y) {
     const Window root = DefaultRootWindow(display_);
     RoundTripTrap trap(display_);
@@ -599,19 +659,28 @@ WindowFacts XConnection::topLevelAt(int32_t x, int32_t y) {
     int unusedX = 0, unusedY = 0;
     if (!XTranslateCoordinates(display_, root, root, x, y, &unusedX, &unusedY, &top) || top == None)
         return {};
-    if (const auto known = frames_.find(top); known != frames_.end())
-        return known->second;
-    const unsigned long client = clientIn(top, 3);
-    WindowFacts facts = factsOf(client ? client : top, false);
-    if (facts.wmClass.empty()) // named by its title where it has no class; not kept
-        return factsOf(facts.window, true);
-    if (frames_.size() > 256)
-        frames_.clear();
-    frames_.emplace(top, facts);
+    WindowFacts facts;
+    if (const auto known = frames_.find(top); known != frames_.end()) {
+        facts = known->second;
+    } else {
+        const unsigned long client = clientIn(top, 3);
+        facts = factsOf(client ? client : top);
+        if (!facts.wmClass.empty()) { // one without a class is named by its title; not kept
+            if (frames_.size() > 256)
+                frames_.clear();
+            frames_.emplace(top, facts);
+        }
+    }
+    facts.title = titleOf(facts.window);
     return facts;
 }
 
 WindowFacts XConnection::focusedTopLevel() {
+    const auto withTitle = [this](Window w) {
+        WindowFacts facts = factsOf(w);
+        facts.title = titleOf(w);
+        return facts;
+    };
     const Window root = DefaultRootWindow(display_);
     RoundTripTrap trap(display_);
     Window focus = None;
@@ -621,16 +690,16 @@ WindowFacts XConnection::focusedTopLevel() {
         return {};
     for (Window w = focus;;) {
         if (hasWmState(w))
-            return factsOf(w, true);
+            return withTitle(w);
         Window treeRoot = 0, parent = 0;
         Window* children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(display_, w, &treeRoot, &parent, &children, &count))
-            return factsOf(focus, true);
+            return withTitle(focus);
         if (children)
             XFree(children);
         if (parent == None || parent == root)
-            return factsOf(w, true); // a top-level window without WM_STATE stands for itself
+            return withTitle(w); // a top-level window without WM_STATE stands for itself
         w = parent;
     }
 }

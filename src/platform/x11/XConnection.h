@@ -25,12 +25,17 @@ struct KeyLookup {
                           // keyToType: Shift must be held for it
 };
 
-// A top-level window: its id (0 for none), the class of its WM_CLASS, its title and its process.
+// What a window is to its application, by the hints it carries.
+enum class WindowKind : uint8_t { Normal, Dialog, Popup };
+
+// A top-level window: its id (0 for none), the class of its WM_CLASS, its title, its process and
+// its kind.
 struct WindowFacts {
     uint64_t window = 0;
     std::string wmClass;
     std::string title; // UTF-8
     int64_t pid = 0;   // _NET_WM_PID, 0 when the window does not tell
+    WindowKind kind = WindowKind::Normal;
 };
 
 // What the user holds and how long ago the user's own input was.
@@ -101,7 +106,7 @@ public:
     // The application window on top at the point of the root window: the child of the root that
     // the server finds there by its stacking order (a window manager's frame, say), and in it the
     // client window that carries WM_STATE. A window without such a client (a menu, a tooltip)
-    // stands for itself.
+    // stands for itself. With its title, read anew each time (a messenger changes it).
     WindowFacts topLevelAt(int32_t x, int32_t y);
     // The application window that holds the keyboard focus: the focus window, or the nearest of
     // its ancestors that carries WM_STATE.
@@ -123,7 +128,9 @@ private:
     std::optional<uint32_t> serverIdleMs();
     bool hasWmState(unsigned long window);
     unsigned long clientIn(unsigned long window, int depth);
-    WindowFacts factsOf(unsigned long window, bool withTitle);
+    WindowFacts factsOf(unsigned long window);
+    std::string titleOf(unsigned long window);
+    WindowKind kindOf(unsigned long window);
     unsigned long atom(const char* name, unsigned long& cache);
 
     _XDisplay* display_;
@@ -131,7 +138,9 @@ private:
     _XkbDesc* xkb_ = nullptr;            // the keys' types and symbols per group, for keyToType
     std::unordered_map<char32_t, KeyLookup> keysFound_;     // answers for the keymap in keysyms_
     std::unordered_map<unsigned long, WindowFacts> frames_; // what topLevelAt found in a frame
-    unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0;
+    std::unordered_map<unsigned long, WindowKind> windowTypes_; // _NET_WM_WINDOW_TYPE_* atoms
+    unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0,
+                  netWmWindowType_ = 0;
     std::optional<int64_t> ownInputSince_; // own XTest input the server may not have taken in
     LetzteBenutzereingabe userInput_;
     std::optional<bool> screenSaverExtension_;

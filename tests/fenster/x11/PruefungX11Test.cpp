@@ -6,6 +6,7 @@
 
 #include "fenster/Tools.h"
 #include "storage/TabellenDatei.h"
+#include "support/KlickAnwendungDrucken.h"
 #include "support/QtDrucken.h"
 
 #include <QApplication>
@@ -97,7 +98,9 @@ TEST_F(PruefungX11, AnotherApplicationOverTheRecordedPointStopsTheCall) {
     ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 1; }));
     ASSERT_EQ(zeile(s, 0), clickZeile(feld));
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{{{1, feld.x(), feld.y()}, {"fernwerk_target", {}}}}));
+              (KlickAnwendungen{
+                  {{1, feld.x(), feld.y()},
+                   {"fernwerk_target", {}, FensterArt::Normal, "fernwerk_target – Fenster"}}}));
     ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Warten");
     ZelleSetzen(s.tabelle->zeile(1), s.x, "300");
     ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Paste");
@@ -369,7 +372,9 @@ TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
     EXPECT_EQ(s1.tabelle->anzahlZeilen(), 1);
     EXPECT_EQ(zeile(s1, 0), clickZeile(feld)) << "the button's point was never taken";
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{{{1, feld.x(), feld.y()}, {"fernwerk_target", {}}}}));
+              (KlickAnwendungen{
+                  {{1, feld.x(), feld.y()},
+                   {"fernwerk_target", {}, FensterArt::Normal, "fernwerk_target – Fenster"}}}));
 
     // Replayed: the window's own button is not pressed (slot 6 would gain a Paste row), the
     // target's field is.

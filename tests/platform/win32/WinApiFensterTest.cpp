@@ -1,4 +1,4 @@
-// The window under a point by the stacking order, its class, executable and title, the
+// The window under a point by the stacking order, its class, executable, title and kind, the
 // foreground window, and keys and buttons held by keybd_event and mouse_event.
 #include "TargetWindow.h"
 #include "platform/win32/WinApi.h"
@@ -60,6 +60,56 @@ TEST(Win32Fenster, TheWindowUnderAPointFollowsTheStackingOrder) {
         const WindowFacts fokus = api.GetForegroundWindow();
         EXPECT_EQ(fokus.window, oben.handle());
         EXPECT_EQ(u8(fokus.className), aVorn ? "FernwerkZielA" : "FernwerkZielB");
+    }
+}
+
+// A window over the target tells its kind by its owner and styles, and the target its title.
+TEST(Win32Fenster, TheWindowUnderAPointTellsItsKind) {
+    WinApi api;
+    TargetWindow ziel(100, 100, 420, 300, u"FernwerkZielA", u"(3) WhatsApp - Mozilla Firefox");
+    const TargetWindow::Rect r = ziel.clientArea();
+    const Point p{r.x + r.width / 2, r.y + r.height / 2};
+    ASSERT_EQ(api.WindowFromPoint(p).window, ziel.handle());
+    EXPECT_EQ(u8(api.WindowFromPoint(p).title), "(3) WhatsApp - Mozilla Firefox");
+    EXPECT_EQ(api.WindowFromPoint(p).kind, WindowKind::Normal);
+
+    WNDCLASSEXW klasse{};
+    klasse.cbSize = sizeof klasse;
+    klasse.lpfnWndProc = ::DefWindowProcW;
+    klasse.hInstance = ::GetModuleHandleW(nullptr);
+    klasse.lpszClassName = L"FernwerkArtTest";
+    ::RegisterClassExW(&klasse);
+    const struct {
+        const char* was;
+        DWORD stil, exStil;
+        bool besessen; // owned by the target
+        WindowKind art;
+    } faelle[] = {
+        {"a dialog box", WS_POPUP | WS_CAPTION | WS_SYSMENU, WS_EX_DLGMODALFRAME, true,
+         WindowKind::Dialog},
+        {"an owned window with a frame", WS_OVERLAPPEDWINDOW, 0, true, WindowKind::Dialog},
+        {"a menu", WS_POPUP | WS_BORDER, 0, true, WindowKind::Popup},
+        {"a tooltip", WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST, false, WindowKind::Popup},
+        {"a palette with a caption", WS_OVERLAPPEDWINDOW, WS_EX_TOOLWINDOW, false,
+         WindowKind::Popup},
+        {"a main window without the system's caption", WS_POPUP | WS_THICKFRAME, 0, false,
+         WindowKind::Normal},
+        {"another main window", WS_OVERLAPPEDWINDOW, 0, false, WindowKind::Normal},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.was);
+        const HWND w = ::CreateWindowExW(
+            f.exStil, L"FernwerkArtTest", L"Fenster", f.stil | WS_VISIBLE, p.x - 60, p.y - 60, 120,
+            120, f.besessen ? reinterpret_cast<HWND>(ziel.handle()) : nullptr, nullptr,
+            ::GetModuleHandleW(nullptr), nullptr);
+        ASSERT_NE(w, nullptr);
+        ::SetWindowPos(w, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ASSERT_TRUE(pumpUntil(
+            [&] { return api.WindowFromPoint(p).window == reinterpret_cast<uintptr_t>(w); }));
+        EXPECT_EQ(api.WindowFromPoint(p).kind, f.art);
+        EXPECT_EQ(u8(api.WindowFromPoint(p).title), "Fenster");
+        ::DestroyWindow(w);
+        ASSERT_TRUE(pumpUntil([&] { return api.WindowFromPoint(p).window == ziel.handle(); }));
     }
 }
 

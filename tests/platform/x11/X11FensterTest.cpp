@@ -53,7 +53,8 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
         const FensterInfo inBeiden = desktop.WindowFromPoint(beide);
         EXPECT_EQ(inBeiden.fenster, aOben ? a.window() : b.window());
         EXPECT_EQ(inBeiden.anwendung, aOben ? "AnwendungA" : "AnwendungB");
-        EXPECT_EQ(inBeiden.titel, "") << "not asked for where the application has a name";
+        EXPECT_EQ(inBeiden.titel, aOben ? "AnwendungA – Fenster" : "AnwendungB – Fenster");
+        EXPECT_EQ(inBeiden.art, FensterArt::Normal);
         EXPECT_EQ(inBeiden.klasse, "");
         EXPECT_GT(inBeiden.prozess, 0);
         EXPECT_NE(inBeiden.prozess, QCoreApplication::applicationPid());
@@ -81,6 +82,40 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
     eigenes.hide();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] { return desktop.WindowFromPoint(beide).fenster != eigenes.winId(); }, 10000));
+}
+
+// A window's title is read at every question (a messenger changes it), its kind from its hints:
+// a transient dialog and an override-redirect popup of A over B's point are A's, each of its kind.
+TEST_F(Zwei, TheWindowUnderAPointHasItsCurrentTitleAndItsKind) {
+    const XTestClient::Rect rb = x.area(b.window());
+    const Punkt p{rb.x + rb.width / 2, rb.y + rb.height / 2};
+    vorn(b.window());
+    EXPECT_EQ(desktop.WindowFromPoint(p).titel, "AnwendungB – Fenster");
+    ASSERT_TRUE(b.befehl("title (3) Bürotelefon | AnwendungB", "titled"));
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.WindowFromPoint(p).titel == "(3) Bürotelefon | AnwendungB"; }, 10000))
+        << desktop.WindowFromPoint(p).titel.toStdString();
+
+    const struct {
+        const char* befehl;
+        FensterArt art;
+    } faelle[] = {{"dialog", FensterArt::Dialog}, {"popup", FensterArt::Popup}};
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.befehl);
+        const auto antwort = a.befehl(QStringLiteral("%1 %2 %3").arg(f.befehl).arg(p.x).arg(p.y),
+                                      QString::fromUtf8(f.befehl) + u' ');
+        ASSERT_TRUE(antwort) << a.reports().toStdString();
+        const WindowHandle neues = antwort->section(u' ', 1).toULong();
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return desktop.WindowFromPoint(p).fenster == neues; }, 10000));
+        const FensterInfo oben = desktop.WindowFromPoint(p);
+        EXPECT_EQ(oben.anwendung, "AnwendungA");
+        EXPECT_EQ(oben.art, f.art);
+        ASSERT_TRUE(a.befehl("close", "closed"));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.WindowFromPoint(p).fenster == b.window(); }, 10000));
+        EXPECT_EQ(desktop.WindowFromPoint(p).art, FensterArt::Normal);
+    }
 }
 
 // Any key is seen, named as it types or by its keysym; locks only while they are held.

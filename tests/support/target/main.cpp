@@ -2,10 +2,20 @@
 // what it receives: "window <id>", "activated", "deactivated", "focusin", "focusout",
 // "press <x> <y>" and "release <x> <y>" (screen coordinates of the left button), "text <field>",
 // "key <combination>" for a key pressed in the field (e.g. "key Alt+1").
-// The line "clear" on stdin empties the field and is answered with "cleared".
-// fernwerk_target [CLASS]: the window's WM_CLASS class (and title) is CLASS, so that a test can
-// run two different applications; without it, fernwerk_target.
+// Lines on stdin:
+//   "clear" empties the field, answered with "cleared";
+//   "title <text>" sets the window's title (an unread counter, another page), "titled";
+//   "dialog <x> <y>" opens a dialog of the window (transient for it) over the screen point,
+//   "popup <x> <y>" a popup (override-redirect, as menus are) over it; each answers
+//   "dialog <id>" or "popup <id>" once shown and then reports its own events with that word in
+//   front ("dialog press <x> <y>", "popup text <field>");
+//   "close" closes them again, "closed";
+//   "minimize" iconifies the window, "minimized"; "restore" shows it again, "restored".
+// fernwerk_target [CLASS] [--title TITLE]: the window's WM_CLASS class is CLASS, so that a test
+// can run two different applications; without it, fernwerk_target. Its title is TITLE, without
+// it CLASS + " – Fenster".
 #include <QApplication>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLineEdit>
@@ -71,14 +81,63 @@ private:
     QLineEdit* field_;
 };
 
+// A further window of the same process, reporting its clicks and its field's text with its
+// name in front.
+class Nebenfenster : public QObject {
+public:
+    Nebenfenster(const QString& name, QWidget* fenster)
+        : QObject(fenster), name_(name), fenster_(fenster) {
+        auto* feld = new QLineEdit(fenster);
+        auto* layout = new QVBoxLayout(fenster);
+        layout->addWidget(feld);
+        layout->addStretch();
+        QObject::connect(feld, &QLineEdit::textChanged, [this](const QString& text) {
+            report(name_ + QStringLiteral(" text ") + text);
+        });
+        qApp->installEventFilter(this);
+    }
+    // The screen point lies well inside it.
+    void zeigenUeber(int x, int y) {
+        fenster_->setGeometry(x - 150, y - 60, 300, 140);
+        fenster_->show();
+        fenster_->raise();
+        report(QStringLiteral("%1 %2").arg(name_).arg(fenster_->winId()));
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if ((event->type() == QEvent::MouseButtonPress ||
+             event->type() == QEvent::MouseButtonRelease) &&
+            watched == fenster_->windowHandle()) {
+            const QPoint p = static_cast<QMouseEvent*>(event)->globalPosition().toPoint();
+            report(QStringLiteral("%1 %2 %3 %4")
+                       .arg(name_, event->type() == QEvent::MouseButtonPress ? "press" : "release")
+                       .arg(p.x())
+                       .arg(p.y()));
+        }
+        return false;
+    }
+
+private:
+    QString name_;
+    QWidget* fenster_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
-    const QString klasse = argc > 1 ? QString::fromLocal8Bit(argv[1]) : "fernwerk_target";
+    QStringList args = app.arguments().mid(1);
+    QString titel;
+    if (const qsizetype i = args.indexOf(QStringLiteral("--title"));
+        i >= 0 && i + 1 < args.size()) {
+        titel = args[i + 1];
+        args.remove(i, 2);
+    }
+    const QString klasse = args.isEmpty() ? QStringLiteral("fernwerk_target") : args.front();
     QCoreApplication::setApplicationName(klasse); // Qt's WM_CLASS class
     QWidget window;
-    window.setWindowTitle(klasse + QStringLiteral(" – Fenster"));
+    window.setWindowTitle(titel.isEmpty() ? klasse + QStringLiteral(" – Fenster") : titel);
     auto* field = new QLineEdit(&window);
     auto* layout = new QVBoxLayout(&window);
     layout->addWidget(field);
@@ -101,11 +160,44 @@ int main(int argc, char** argv) {
             return;
         }
         pending.append(buffer, n);
-        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1))
-            if (pending.left(end) == "clear") {
+        for (qsizetype end; (end = pending.indexOf('\n')) >= 0; pending.remove(0, end + 1)) {
+            const QString line = QString::fromUtf8(pending.left(end));
+            const QStringList words = line.split(u' ');
+            if (line == u"clear") {
                 field->clear();
                 report(QStringLiteral("cleared"));
+            } else if (line.startsWith(u"title ")) {
+                window.setWindowTitle(line.mid(6));
+                report(QStringLiteral("titled"));
+            } else if (words.size() == 3 && words[0] == u"dialog") {
+                // A QDialog with a parent is transient for it and typed a dialog.
+                auto* dialog = new QDialog(&window);
+                dialog->setAttribute(Qt::WA_DeleteOnClose);
+                dialog->setWindowTitle(QStringLiteral("Dialog"));
+                (new Nebenfenster(QStringLiteral("dialog"), dialog))
+                    ->zeigenUeber(words[1].toInt(), words[2].toInt());
+            } else if (words.size() == 3 && words[0] == u"popup") {
+                // Bypassing the window manager makes it override-redirect, as menus are, without
+                // the pointer grab of a Qt::Popup.
+                auto* popup = new QWidget(nullptr, Qt::Window | Qt::X11BypassWindowManagerHint |
+                                                       Qt::FramelessWindowHint);
+                popup->setAttribute(Qt::WA_DeleteOnClose);
+                (new Nebenfenster(QStringLiteral("popup"), popup))
+                    ->zeigenUeber(words[1].toInt(), words[2].toInt());
+            } else if (line == u"close") {
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (w != &window)
+                        w->close();
+                report(QStringLiteral("closed"));
+            } else if (line == u"minimize") {
+                window.showMinimized();
+                report(QStringLiteral("minimized"));
+            } else if (line == u"restore") {
+                window.showNormal();
+                window.activateWindow();
+                report(QStringLiteral("restored"));
             }
+        }
     });
 
     window.show();
