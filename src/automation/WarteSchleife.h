@@ -6,19 +6,22 @@
 
 namespace fernwerk {
 
-// Any desktop with GetTickCount(), ProcessMessages() and SleepEx(milliseconds, alertable).
+// Any desktop with GetTickCount(), ProcessMessages(), MsgWaitForMultipleObjectsEx(milliseconds)
+// and SleepEx(milliseconds, alertable).
 // The difference is taken modulo 2^32, so a wrap of the tick counter during the wait changes
-// nothing; the test comes before the first pass, so 0 returns at once without pumping.
+// nothing; the test comes before the first pass, so 0 returns at once without pumping. Each pass
+// sleeps until an event arrives or the rest of the time has passed.
 template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms) {
     const uint32_t start = desktop.GetTickCount();
-    while (static_cast<uint32_t>(desktop.GetTickCount() - start) < ms) {
+    for (uint32_t vergangen; (vergangen = desktop.GetTickCount() - start) < ms;) {
         desktop.ProcessMessages();
-        desktop.SleepEx(1, false);
+        desktop.MsgWaitForMultipleObjectsEx(ms - vergangen);
     }
 }
 
-// Waits as WarteSchleife does while the condition holds, at most ms milliseconds. True once it no
-// longer holds (at once, without pumping, when it never did); false when it still holds at the end.
+// Waits while the condition holds, at most ms milliseconds, testing it every millisecond: what it
+// asks about (keys held, the focus) sends the program no event. True once it no longer holds (at
+// once, without pumping, when it never did); false when it still holds at the end.
 template <class AnyDesktop, class Condition>
 bool WarteSolange(AnyDesktop& desktop, Condition haelt, uint32_t ms) {
     if (!haelt())

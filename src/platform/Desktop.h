@@ -87,6 +87,10 @@ public:
     // Time.
     virtual uint32_t GetTickCount() = 0;
     virtual void SleepEx(uint32_t milliseconds, bool alertable) = 0;
+    // Sleeps until an event for the window's thread arrives or the milliseconds have passed,
+    // whichever comes first, handling what arrives on the way; returns at once for 0. A wait
+    // does not poll: a replay's Warten row keeps no core busy.
+    virtual void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) = 0;
 
     // Handles every event waiting for the window's thread, then returns.
     virtual void ProcessMessages() = 0;

@@ -163,6 +163,14 @@ IniDatei IniDatei::laden(const QString& pfad, std::optional<Kodierung> kodierung
     return datei;
 }
 
+IniDatei IniDatei::ausBytes(QByteArray daten, const QString& pfad,
+                            std::optional<Kodierung> kodierung) {
+    IniDatei datei;
+    datei.pfad_ = pfad;
+    datei.einlesen(std::move(daten), kodierung);
+    return datei;
+}
+
 bool IniDatei::utf16() const {
     return kodierung_ == Kodierung::Utf16LeMitBom || kodierung_ == Kodierung::Utf16Le ||
            kodierung_ == Kodierung::Utf16BeMitBom || kodierung_ == Kodierung::Utf16Be;
@@ -383,6 +391,13 @@ void IniDatei::schreibeWert(const QString& abschnitt, const QString& schluessel,
 // Saves whatever happens to the folder: a folder that is read-only while the file is writable
 // gets the file written in place, as the profile functions would, without the temporary file.
 void IniDatei::speichern() const {
+    if (!DateiInhaltErsetzen(pfad_, bytes()).gelungen())
+        throw IniFehler(QStringLiteral("In %1 kann nicht geschrieben werden")
+                            .arg(anzeigePfad(pfad_))
+                            .toStdString());
+}
+
+QByteArray IniDatei::bytes() const {
     QByteArray daten = bom(kodierung_);
     for (size_t i = 0; i < zeilen_.size(); ++i) {
         const Zeile& z = zeilen_[i];
@@ -390,10 +405,7 @@ void IniDatei::speichern() const {
         daten += z.ende.isEmpty() && i + 1 < zeilen_.size() ? zeilenEnde_ : z.ende;
     }
     daten += ungeradesEnde_;
-    if (!DateiInhaltErsetzen(pfad_, daten).gelungen())
-        throw IniFehler(QStringLiteral("In %1 kann nicht geschrieben werden")
-                            .arg(anzeigePfad(pfad_))
-                            .toStdString());
+    return daten;
 }
 
 } // namespace fernwerk

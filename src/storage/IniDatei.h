@@ -77,6 +77,10 @@ public:
     // folder of that name included) or is larger than GroessteDatei throws IniFehler
     // "Aus %s kann nicht gelesen werden".
     static IniDatei laden(const QString& pfad, std::optional<Kodierung> kodierung = std::nullopt);
+    // The same from bytes already read, for the file at the path (which is not touched). No size
+    // bound: the caller read them.
+    static IniDatei ausBytes(QByteArray daten, const QString& pfad,
+                             std::optional<Kodierung> kodierung = std::nullopt);
     Kodierung kodierung() const { return kodierung_; }
 
     const QString& pfad() const { return pfad_; }
@@ -102,6 +106,8 @@ public:
     // can be made, the existing file is written in place. Throws IniFehler
     // "In %s kann nicht geschrieben werden" with the full path of the file.
     void speichern() const;
+    // The bytes speichern() writes.
+    QByteArray bytes() const;
 
 private:
     enum class Art { Leer, Kommentar, Abschnitt, Schluessel, Sonstige };

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 
 using namespace fernwerk;
@@ -13,15 +14,22 @@ qsizetype pumpen(const FakeDesktop& d) {
     return d.aufrufe.count(QStringLiteral("ProcessMessages"));
 }
 
+qsizetype schlafen(const FakeDesktop& d) {
+    return std::count_if(d.aufrufe.begin(), d.aufrufe.end(),
+                         [](const QString& a) { return a.startsWith(u"MsgWait"); });
+}
+
 } // namespace
 
-TEST(WarteMs, EachPassPumpsThenSleepsOneMillisecondUntilTheTimeHasPassed) {
+// No polling: each pass sleeps until an event comes or the rest of the time has passed; the fake
+// lets one tick pass before its event.
+TEST(WarteMs, EachPassPumpsThenSleepsUntilAnEventOrTheRestOfTheTime) {
     FakeDesktop d;
     d.tick = 1000;
     WarteMs(d, 2);
     EXPECT_EQ(d.aufrufe,
-              QStringList({"GetTickCount", "GetTickCount", "ProcessMessages", "SleepEx(1,0)",
-                           "GetTickCount", "ProcessMessages", "SleepEx(1,0)", "GetTickCount"}));
+              QStringList({"GetTickCount", "GetTickCount", "ProcessMessages", "MsgWait(2)",
+                           "GetTickCount", "ProcessMessages", "MsgWait(1)", "GetTickCount"}));
     EXPECT_EQ(d.tick, 1002u);
 }
 
@@ -47,7 +55,7 @@ TEST(WarteMs, EndsAtTheFirstTestWithEnoughTicks) {
         d.tickProSleep = f.tickProSleep;
         WarteMs(d, f.ms);
         EXPECT_EQ(pumpen(d), f.durchlaeufe) << f.start << "+" << f.ms;
-        EXPECT_EQ(d.aufrufe.count(QStringLiteral("SleepEx(1,0)")), f.durchlaeufe);
+        EXPECT_EQ(schlafen(d), f.durchlaeufe);
         EXPECT_EQ(d.tick, static_cast<uint32_t>(f.start + f.durchlaeufe * f.tickProSleep));
     }
 }
@@ -58,7 +66,7 @@ TEST(WarteMs, ANestedWaitRunsInsideThePumpingAndTheOuterWaitTestsItsTimeAfterwar
     WarteMs(d, 20);
     // 50 ticks pass inside the first pass, so the outer wait ends after it.
     EXPECT_EQ(d.tick, 51u);
-    EXPECT_EQ(d.aufrufe.count(QStringLiteral("SleepEx(1,0)")), 51);
+    EXPECT_EQ(schlafen(d), 51);
 }
 
 TEST(WarteMsVorzeichen, NegativeCountsDoNotWaitOthersWaitTheirLow32Bits) {

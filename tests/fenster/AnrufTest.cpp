@@ -3,6 +3,7 @@
 #include "automation/Feldzerlegung.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 
 using namespace fernwerk;
@@ -189,7 +190,8 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                            "Whatsapp 1: 49 eingetippt in „Ziel“",
                            "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“",
                            "Whatsapp 1: Klickpunkt 100,200 gehört zu „Ziel“ (gemerkt)"}));
-    EXPECT_EQ(desktop.aufrufe.count("SleepEx(1,0)"), 3) << "the Warten row waited 3 ticks";
+    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^MsgWait")).size(), 3)
+        << "the Warten row waited 3 ticks";
     EXPECT_EQ(desktop.abfragen,
               (QStringList{"Benutzereingabe", "WindowFromPoint(100,200)", "Benutzereingabe",
                            "GetForegroundWindow", "WindowFromPoint(0,7)"}))
@@ -206,7 +208,7 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
     uint32_t tick = 1000;
     QStringList folge;
     for (const QString& a : desktop.aufrufe) {
-        if (a.startsWith("SleepEx"))
+        if (a.startsWith("SleepEx") || a.startsWith("MsgWait"))
             tick += desktop.tickProSleep;
         if (a.startsWith("keybd_event"))
             folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
@@ -253,7 +255,7 @@ TEST_F(AnrufFixture, ModifiersOfACharacterAreHeldAroundItsKeyAndReleasedAfterIt)
         uint32_t tick = 1000;
         QStringList folge;
         for (const QString& a : desktop.aufrufe) {
-            if (a.startsWith("SleepEx"))
+            if (a.startsWith("SleepEx") || a.startsWith("MsgWait"))
                 tick += desktop.tickProSleep;
             if (a.startsWith("keybd_event"))
                 folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);

@@ -272,3 +272,28 @@ TEST_F(IniFixture, WritingBackWhatWasReadLeavesTheLineAlone) {
     ini.speichern();
     EXPECT_EQ(IniDatei::laden(pfad).liesText("Editfelder", "EditText_RufnummernPrafix"), "ab");
 }
+
+// The settings read from bytes in memory behave as the same bytes read from the file, and a save
+// writes exactly the bytes the memory form gives, whatever the encoding.
+TEST_F(IniFixture, TheFormInMemoryReadsAndWritesWhatTheFileDoes) {
+    const QByteArray faelle[] = {
+        "[Editfelder]\r\ncxLabel9=  \"a b\" \r\n",
+        QByteArray("\xEF\xBB\xBF[Editfelder]\ncxLabel9=\xC3\xA4", 18),
+        QByteArray("\xFF\xFE[\0E\0]\0\n\0", 10),
+        "[Editfelder]\ncxLabel9=Gr\xFC\xDF",
+        "",
+    };
+    for (const QByteArray& bytes : faelle) {
+        IniDatei datei = ladeMit(bytes);
+        IniDatei speicher = IniDatei::ausBytes(bytes, pfad);
+        EXPECT_EQ(speicher.kodierung(), datei.kodierung()) << bytes.toHex().toStdString();
+        EXPECT_EQ(speicher.liesText("Editfelder", "cxLabel9"),
+                  datei.liesText("Editfelder", "cxLabel9"));
+        for (IniDatei* d : {&datei, &speicher}) {
+            d->schreibeText("Editfelder", "EditText_RufnummernPrafix", QStringLiteral(" +49 ä "));
+            d->schreibeGanzzahl("Checkboxen", "Check_Automatik", -12);
+        }
+        datei.speichern();
+        EXPECT_EQ(inhalt(), speicher.bytes()) << bytes.toHex().toStdString();
+    }
+}

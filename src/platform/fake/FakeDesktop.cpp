@@ -16,7 +16,8 @@ QString hex(uint32_t v) {
 QStringList FakeDesktop::aufrufeOhneWarten() const {
     QStringList ohne;
     for (const QString& a : aufrufe)
-        if (a != u"GetTickCount" && a != u"ProcessMessages" && !a.startsWith(u"SleepEx"))
+        if (a != u"GetTickCount" && a != u"ProcessMessages" && !a.startsWith(u"SleepEx") &&
+            !a.startsWith(u"MsgWait"))
             ohne.append(a);
     return ohne;
 }
@@ -100,6 +101,11 @@ uint32_t FakeDesktop::GetTickCount() {
 
 void FakeDesktop::SleepEx(uint32_t milliseconds, bool alertable) {
     aufrufe.append(QStringLiteral("SleepEx(%1,%2)").arg(milliseconds).arg(alertable ? 1 : 0));
+    tick += tickProSleep;
+}
+
+void FakeDesktop::MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+    aufrufe.append(QStringLiteral("MsgWait(%1)").arg(milliseconds));
     tick += tickProSleep;
 }
 

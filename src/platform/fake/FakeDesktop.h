@@ -18,12 +18,12 @@ public:
     // Calls in order, e.g. "SetCursorPos(100,200)", "mouse_event(0x8002,0,0,0,0)",
     // "keybd_event(0x31,0x02,1,0)", "SleepEx(1,0)", "GetTickCount", "ProcessMessages".
     QStringList aufrufe;
-    // The calls without the polling ones (GetTickCount, SleepEx, ProcessMessages).
+    // The calls without the waiting ones (GetTickCount, SleepEx, MsgWait, ProcessMessages).
     QStringList aufrufeOhneWarten() const;
 
     // Test-set state.
     uint32_t tick = 0;
-    uint32_t tickProSleep = 1; // SleepEx advances the tick counter by this much
+    uint32_t tickProSleep = 1; // SleepEx and MsgWait advance the tick counter by this much
     Punkt zeiger;
     QSet<int> gedrueckteTasten;
     QString anwendungsDaten;
@@ -79,6 +79,8 @@ public:
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
+    // Advances the tick counter by tickProSleep, as if an event had come then.
+    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) override;
     void ProcessMessages() override;
     uint16_t GlobalAddAtomW(const QString& text) override;
     bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;

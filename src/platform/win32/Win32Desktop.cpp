@@ -105,6 +105,10 @@ void Win32Desktop::SleepEx(uint32_t milliseconds, bool alertable) {
     api_.SleepEx(milliseconds, alertable);
 }
 
+void Win32Desktop::MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+    api_.MsgWaitForMultipleObjectsEx(milliseconds);
+}
+
 void Win32Desktop::ProcessMessages() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

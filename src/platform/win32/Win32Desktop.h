@@ -35,6 +35,7 @@ public:
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
+    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) override;
     void ProcessMessages() override;
     uint16_t GlobalAddAtomW(const QString& text) override;
     bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;

@@ -174,6 +174,13 @@ void WinApi::SleepEx(uint32_t milliseconds, bool alertable) {
     ::SleepEx(milliseconds, alertable ? TRUE : FALSE);
 }
 
+// Without MWMO_INPUTAVAILABLE: a message the pump looked at and left in the queue would end every
+// wait at once and the loop would poll.
+void WinApi::MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+    if (milliseconds != 0)
+        ::MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT, 0);
+}
+
 uint16_t WinApi::GlobalAddAtomW(const std::u16string& text) {
     return ::GlobalAddAtomW(wide(text));
 }

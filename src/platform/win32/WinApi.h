@@ -61,6 +61,9 @@ public:
 
     uint32_t GetTickCount();
     void SleepEx(uint32_t milliseconds, bool alertable);
+    // Until a message arrives in the thread's queue that was not there at its last look, or the
+    // time has passed.
+    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds);
 
     // 0 when no atom can be made.
     uint16_t GlobalAddAtomW(const std::u16string& text);

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -210,6 +211,22 @@ uint32_t X11Desktop::GetTickCount() {
 void X11Desktop::SleepEx(uint32_t milliseconds, bool) {
     x_->flush();
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+// Qt's loop blocks until one of its sources (the display connections, sockets, timers, posted
+// events) has something, the timer ending the wait at the latest.
+void X11Desktop::MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+    x_->flush();
+    if (milliseconds == 0)
+        return;
+    if (!wecker_) {
+        wecker_ = std::make_unique<QTimer>();
+        wecker_->setSingleShot(true);
+        wecker_->setTimerType(Qt::PreciseTimer);
+    }
+    wecker_->start(std::chrono::milliseconds(milliseconds));
+    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    wecker_->stop();
 }
 
 void X11Desktop::ProcessMessages() {

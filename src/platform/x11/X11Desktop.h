@@ -12,6 +12,7 @@
 #include <vector>
 
 class QSocketNotifier;
+class QTimer;
 
 namespace fernwerk {
 
@@ -42,6 +43,7 @@ public:
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
+    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) override;
     void ProcessMessages() override;
     uint16_t GlobalAddAtomW(const QString& text) override;
     bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;
@@ -70,6 +72,7 @@ private:
     std::unique_ptr<x11::XConnection> x_;
     QObject context_; // owns the Qt connections; they end with the backend
     std::unique_ptr<QSocketNotifier> notifier_;
+    std::unique_ptr<QTimer> wecker_;        // ends a wait for events at its time
     std::map<uint8_t, unsigned> tableKeys_; // virtual keys handed out for keys without one
     std::map<unsigned, bool> heldKeys_;     // keycode -> its autorepeat before it was pressed
     std::vector<Hotkey> hotkeys_;

@@ -745,8 +745,8 @@ InputState XConnection::inputState() {
             state.key = utf8(c);
         else if (const char* name = sym != NoSymbol ? XKeysymToString(sym) : nullptr)
             state.key = name;
-        else
-            state.key = "#" + std::to_string(kc);
+        else // by its code; appended, as GCC 12 at -O3 warns falsely about "#" + string here
+            state.key.assign(1, '#').append(std::to_string(kc));
     }
     Window root, child;
     int rootX, rootY, winX, winY;

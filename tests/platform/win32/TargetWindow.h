@@ -70,6 +70,9 @@ struct WaitDesk {
         pumpMessages();
     }
     void SleepEx(uint32_t milliseconds, bool alertable) { api.SleepEx(milliseconds, alertable); }
+    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+        api.MsgWaitForMultipleObjectsEx(milliseconds);
+    }
 };
 
 } // namespace fernwerk::win32

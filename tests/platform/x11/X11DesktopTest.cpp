@@ -1,7 +1,9 @@
 // The X11 backend's plain parts: display check, tick counter, atoms, storage folder.
 #include "platform/x11/X11Desktop.h"
+#include "automation/Warten.h"
 
 #include <QDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -63,6 +65,32 @@ TEST(X11Desktop, TickCountIsTheMonotonicClockModulo2To32) {
     const uint32_t start = desktop.GetTickCount();
     desktop.SleepEx(20, false);
     EXPECT_GE(static_cast<uint32_t>(desktop.GetTickCount() - start), 20u);
+}
+
+// The replay's waits sleep in the event loop: an event ends the sleep and is handled in it, and
+// the program's wait loop still lasts its whole time.
+TEST(X11Desktop, AWaitForEventsEndsWithTheFirstEventAndTheWaitLoopKeepsItsTime) {
+    X11Desktop desktop;
+    bool gekommen = false;
+    QTimer::singleShot(20, [&] { gekommen = true; });
+    const uint64_t vorher = steadyMs();
+    // Other events (the display's) may end a sleep first.
+    for (int i = 0; i < 100 && !gekommen; ++i)
+        desktop.MsgWaitForMultipleObjectsEx(60000);
+    EXPECT_TRUE(gekommen);
+    EXPECT_LT(steadyMs() - vorher, 30000u) << "woken by the event, not by the end of the time";
+
+    gekommen = false;
+    QTimer::singleShot(20, [&] { gekommen = true; });
+    const uint32_t start = desktop.GetTickCount();
+    WarteMs(desktop, 100);
+    EXPECT_TRUE(gekommen);
+    EXPECT_GE(static_cast<uint32_t>(desktop.GetTickCount() - start), 100u);
+
+    // 0 returns without waiting for an event that may never come.
+    const uint64_t null = steadyMs();
+    desktop.MsgWaitForMultipleObjectsEx(0);
+    EXPECT_LT(steadyMs() - null, 30000u);
 }
 
 TEST(X11Desktop, AtomsAreTheSameForTheSameTextFrom0xC000) {
