@@ -10,10 +10,16 @@
 //   "dialog <id>" or "popup <id>" once shown and then reports its own events with that word in
 //   front ("dialog press <x> <y>", "popup text <field>");
 //   "close" closes them again, "closed";
-//   "minimize" iconifies the window, "minimized"; "restore" shows it again, "restored".
+//   "minimize" iconifies the window, "minimized"; "restore" shows it again, "restored";
+//   "fokus-spaet <ms>" makes the window take the keyboard focus late, as a busy messenger does:
+//   answered "fokus-spaet <ms>", from then on a click does not focus it (WM_HINTS input False);
+//   <ms> after a press on the inactive window it reports "fokus-holen" and sets the focus on
+//   itself ("activated" and "focusin" follow). "fokus-spaet 0" switches it off.
 // fernwerk_target [CLASS] [--title TITLE]: the window's WM_CLASS class is CLASS, so that a test
 // can run two different applications; without it, fernwerk_target. Its title is TITLE, without
 // it CLASS + " – Fenster".
+#include "FokusSetzen.h"
+
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
@@ -21,6 +27,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <QWindow>
@@ -123,6 +130,47 @@ private:
     QWidget* fenster_;
 };
 
+// A click leaves the focus where it was; the window takes it itself a while after the press.
+// The window manager is bypassed for that: it would hand the focus only to a window it may focus.
+class SpaeterFokus : public QObject {
+public:
+    explicit SpaeterFokus(QWidget* fenster) : fenster_(fenster) {
+        timer_.setSingleShot(true);
+        QObject::connect(&timer_, &QTimer::timeout, [this] { holen(); });
+    }
+    void setzen(int ms) {
+        ms_ = ms;
+        timer_.stop();
+        fenster_->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus,
+                                          ms_ > 0 && !fenster_->isActiveWindow());
+    }
+
+protected:
+    // Installed after the recorder, so it runs first: the window refuses the focus again
+    // before it reports "deactivated".
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (ms_ <= 0)
+            return false;
+        if (event->type() == QEvent::WindowDeactivate && watched == fenster_)
+            fenster_->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, true);
+        if (event->type() == QEvent::MouseButtonPress && watched == fenster_->windowHandle() &&
+            !fenster_->isActiveWindow() && !timer_.isActive())
+            timer_.start(ms_);
+        return false;
+    }
+
+private:
+    void holen() {
+        report(QStringLiteral("fokus-holen"));
+        fenster_->windowHandle()->setFlag(Qt::WindowDoesNotAcceptFocus, false);
+        FokusSetzen(fenster_->windowHandle());
+    }
+
+    QWidget* fenster_;
+    int ms_ = 0;
+    QTimer timer_;
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,6 +195,8 @@ int main(int argc, char** argv) {
 
     Recorder recorder(&window, field);
     app.installEventFilter(&recorder);
+    SpaeterFokus spaeterFokus(&window);
+    app.installEventFilter(&spaeterFokus);
     QObject::connect(field, &QLineEdit::textChanged,
                      [](const QString& text) { report(QStringLiteral("text ") + text); });
 
@@ -196,6 +246,9 @@ int main(int argc, char** argv) {
                 window.showNormal();
                 window.activateWindow();
                 report(QStringLiteral("restored"));
+            } else if (words.size() == 2 && words[0] == u"fokus-spaet") {
+                spaeterFokus.setzen(words[1].toInt());
+                report(line);
             }
         }
     });

@@ -1,0 +1,12 @@
+#include "FokusSetzen.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+#include <X11/Xlib.h>
+
+void FokusSetzen(QWindow* fenster) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    XSetInputFocus(x11->display(), fenster->winId(), RevertToParent, CurrentTime);
+    XFlush(x11->display());
+}
