@@ -78,9 +78,11 @@ struct WaehrendDesAbspielens : ::testing::Test {
         QUdpSocket sender;
         ASSERT_GT(sender.writeDatagram("1#2#3#4#5#6#" + nummer, QHostAddress::LocalHost, port), 0);
     }
-    // The replay has clicked into the target: it waits now.
+    // The replay has clicked into the target: it waits now. The release is waited for too: a
+    // user's click between the replay's press and release would move its release away.
     ::testing::AssertionResult klickAngekommen() {
-        if (ziel.next("press " + feldX + " " + feldY).has_value())
+        if (ziel.next("press " + feldX + " " + feldY).has_value() &&
+            ziel.next("release " + feldX + " " + feldY).has_value())
             return ::testing::AssertionSuccess();
         return ::testing::AssertionFailure() << "no click in the target:\n"
                                              << ziel.reports().toStdString() << "\n"
