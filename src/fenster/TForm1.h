@@ -219,7 +219,7 @@ private:
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
     // Keeps the window, frame included, on the screen it is on; see TForm1Passung.cpp.
-    void einpassen(bool lageAuchOhneVerkleinern);
+    void einpassen(bool beimOeffnen);
     void rahmenPruefen();
     void mindestGroesseSetzen();
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
@@ -266,6 +266,8 @@ private:
     // Since the window was last shown: the window manager has mapped it, its frame has been seen.
     bool abgebildet_ = false;
     bool rahmenGesehen_ = false;
+    // It was to open with its top left corner beyond the screen's edges.
+    bool eckeDraussen_ = false;
     bool bildschirmVerbunden_ = false;
     // The click applications' file could not be read nor set aside: no save touches it.
     bool klickAnwendungenLassen_ = false;

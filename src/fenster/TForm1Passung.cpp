@@ -1,7 +1,8 @@
 // The window on the screen it is on. On a scaled desktop the designed window can be larger than
 // the screen: it opens no larger than the screen's free area leaves room for, frame included, and
-// with its frame inside that area, so that its title bar and every control can be reached. A
-// window that fits keeps its size and place.
+// in a direction it had to shrink in, with its frame inside that area, so that its title bar and
+// every control can be reached. A window that fits keeps its size and the place it was closed at,
+// also partly beyond the screen's edge, unless its top left corner has left the screen.
 #include "fenster/TForm1.h"
 
 #include <QScreen>
@@ -38,7 +39,9 @@ void TForm1::showEvent(QShowEvent* event) {
     }
     abgebildet_ = false;
     rahmenGesehen_ = false;
+    // Asked now, as the window manager may already keep part of such a window on the screen.
     if (const QScreen* bildschirm = screen()) {
+        eckeDraussen_ = !bildschirm->availableGeometry().contains(frameGeometry().topLeft());
         platz_ = bildschirm->availableGeometry().size();
         mindestGroesseSetzen();
     }
@@ -69,8 +72,9 @@ void TForm1::rahmenPruefen() {
     QTimer::singleShot(0, this, [this] { einpassen(true); });
 }
 
-// lageImmer: the frame is moved inside the free area also when the size stays.
-void TForm1::einpassen(bool lageImmer) {
+// beimOeffnen: also a window that keeps its size is moved onto the screen if its top left corner
+// lies beyond the screen's edges.
+void TForm1::einpassen(bool beimOeffnen) {
     const QScreen* bildschirm = screen();
     if (!isVisible() || isMinimized() || !bildschirm)
         return;
@@ -86,16 +90,17 @@ void TForm1::einpassen(bool lageImmer) {
     if (isMaximized() || isFullScreen())
         return;
 
-    const QSize groesse = size().boundedTo(platz_);
-    const bool kleiner = groesse != size();
-    if (kleiner)
+    const QSize vorher = size();
+    const QSize groesse = vorher.boundedTo(platz_);
+    if (groesse != vorher)
         resize(groesse);
-    if (!kleiner && !lageImmer)
-        return;
+    const bool verloren = beimOeffnen && eckeDraussen_;
     const QSize aussen = groesse.grownBy(raender);
-    const QPoint lage(
-        qBound(frei.left(), rahmen.left(), frei.left() + frei.width() - aussen.width()),
-        qBound(frei.top(), rahmen.top(), frei.top() + frei.height() - aussen.height()));
+    QPoint lage = rahmen.topLeft();
+    if (verloren || groesse.width() < vorher.width())
+        lage.setX(qBound(frei.left(), lage.x(), frei.left() + frei.width() - aussen.width()));
+    if (verloren || groesse.height() < vorher.height())
+        lage.setY(qBound(frei.top(), lage.y(), frei.top() + frei.height() - aussen.height()));
     if (lage != rahmen.topLeft())
         move(lage);
 }

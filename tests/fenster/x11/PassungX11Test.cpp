@@ -117,9 +117,9 @@ struct PassungX11 : ::testing::Test {
     }
 };
 
-// Closed at a place below and right of what the screen shows now.
+// Closed at a place below and right of what the screen shows now, its top left corner included.
 struct PassungX11Ausserhalb : PassungX11 {
-    PassungX11Ausserhalb() { einstellungen = "[Hauptfenster]\r\nTop=900\r\nLeft=1500\r\n"; }
+    PassungX11Ausserhalb() { einstellungen = "[Hauptfenster]\r\nTop=1200\r\nLeft=2000\r\n"; }
 };
 
 } // namespace
@@ -223,7 +223,8 @@ TEST_F(PassungX11, MaximisedTheLogTakesTheHeightTheWindowGains) {
 }
 
 // The window reopens moved just so far that its frame lies on the screen: at its right and bottom
-// edges, where it was closed beyond them.
+// edges, where it was closed beyond them. (Closed partly beyond an edge, with its top left corner
+// on the screen, it reopens there: the end-to-end tests' saved place.)
 TEST_F(PassungX11Ausserhalb, AWindowClosedBeyondTheScreensEdgeOpensOnIt) {
     ASSERT_TRUE(rahmenAufDemBildschirm());
     const Rect bildschirm = x.screen(), rahmen = x.frame(fenster());
