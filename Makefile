@@ -26,7 +26,7 @@ test: setup
 	@cmake --build build-test -j $(JOBS)
 	@ctest --test-dir build-test --output-on-failure -j $(JOBS)
 
-# The window at its first start, during a recording and after a failed start, as PNG files in
+# The window in several states, and as it opens on smaller and scaled screens, as PNG files in
 # build/screenshots/ (rendered on Qt's offscreen platform; no display needed).
 screenshots: build
 	@build/tools/fernwerk-screenshots build/screenshots

@@ -1,8 +1,9 @@
-// fernwerk-screenshots <folder>: renders the window in four states as PNG files for a reviewer:
+// fernwerk-screenshots <folder>: renders the window in several states as PNG files for a reviewer:
 // the first start, a recording in progress (after one call), a startup that stopped at a table
-// file it could not read, and a day's full log with the keyboard focus on a status box. Runs on
-// Qt's offscreen platform with the recording desktop and a storage folder of its own, so it touches
-// neither the display nor the user's files.
+// file it could not read, a day's full log with the keyboard focus on a status box and a missed
+// call's mark, on a large screen at 96 dpi; then the window as it opens and maximised on smaller
+// and scaled screens. Runs on Qt's offscreen platform with the recording desktop and a storage
+// folder of its own, so it touches neither the display nor the user's files.
 #include "fenster/TForm1.h"
 #include "fenster/Tools.h"
 #include "platform/fake/FakeDesktop.h"
@@ -11,12 +12,15 @@
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <optional>
 
 using namespace fernwerk;
 
@@ -126,21 +130,85 @@ bool verpassterAnruf(const QString& ziel) {
     return speichern(&f, ziel + QStringLiteral("/verpasst.png"));
 }
 
+// The window on a screen of its own size and scale: as it opens, and maximised.
+bool aufBildschirm(const QString& ziel, const QString& name) {
+    bool ok = false;
+    {
+        Aufnahme a;
+        ok = speichern(a.form.get(), ziel + QStringLiteral("/%1.png").arg(name));
+    }
+    Aufnahme a;
+    a.form->showMaximized();
+    return speichern(a.form.get(), ziel + QStringLiteral("/%1-maximiert.png").arg(name)) && ok;
+}
+
+struct Bildschirm {
+    int breite = 2560, hoehe = 1600, dpi = 96;
+    QString name() const {
+        return QStringLiteral("bildschirm-%1x%2-%3dpi").arg(breite).arg(hoehe).arg(dpi);
+    }
+};
+
+// The offscreen platform's one screen: its size in device pixels and its dpi, which scales the
+// window as a desktop's Xft.dpi does.
+bool bildschirmEinrichten(const Bildschirm& b, const QTemporaryDir& ordner) {
+    QFile datei(ordner.filePath(QStringLiteral("bildschirm.json")));
+    if (!datei.open(QIODevice::WriteOnly))
+        return false;
+    datei.write(QStringLiteral(R"({"screens": [{"name": "Bildschirm", "x": 0, "y": 0, "width": %1,
+        "height": %2, "logicalDpi": %3, "logicalBaseDpi": 96, "dpr": 1}]})")
+                    .arg(b.breite)
+                    .arg(b.hoehe)
+                    .arg(b.dpi)
+                    .toUtf8());
+    datei.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + datei.fileName().toLocal8Bit());
+    return true;
+}
+
 } // namespace
 
+// Without a screen given: the states on the large screen, then each smaller or scaled screen in a
+// process of its own (the platform takes its screen once, when the application starts).
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QStringList argumente = [&] {
+        QStringList l;
+        for (int i = 1; i < argc; ++i)
+            l << QString::fromLocal8Bit(argv[i]);
+        return l;
+    }();
+    const QString ziel = argumente.value(0, QStringLiteral("."));
+    std::optional<Bildschirm> eigener;
+    if (const auto m =
+            QRegularExpression(QStringLiteral("^(\\d+)x(\\d+)@(\\d+)$")).match(argumente.value(1));
+        m.hasMatch())
+        eigener = Bildschirm{m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt()};
+
+    QTemporaryDir ordner;
+    if (!ordner.isValid() || !bildschirmEinrichten(eigener.value_or(Bildschirm{}), ordner)) {
+        std::fprintf(stderr, "fernwerk-screenshots: cannot write the screen's settings\n");
+        return 1;
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Fernwerk"));
-    const QString ziel = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     if (!QDir().mkpath(ziel)) {
         std::fprintf(stderr, "fernwerk-screenshots: cannot create %s\n", qPrintable(ziel));
         return 1;
     }
+    if (eigener)
+        return aufBildschirm(ziel, eigener->name()) ? 0 : 1;
+
     bool ok = ersterStart(ziel);
     ok = waehrendEinerAufnahme(ziel) && ok;
     ok = nachAbgebrochenemStart(ziel) && ok;
     ok = vollesLog(ziel) && ok;
     ok = verpassterAnruf(ziel) && ok;
+    for (const char* bildschirm : {"1920x1080@96", "1366x768@120", "1920x1080@192"}) {
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(QCoreApplication::applicationFilePath(), {ziel, QString::fromLatin1(bildschirm)});
+        ok = p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit &&
+             p.exitCode() == 0 && ok;
+    }
     return ok ? 0 : 1;
 }

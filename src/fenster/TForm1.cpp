@@ -8,6 +8,7 @@
 #include "steuerelemente/GruppenStil.h"
 #include "steuerelemente/KnopfStil.h"
 #include "steuerelemente/LogFeld.h"
+#include "steuerelemente/Rollbereich.h"
 #include "steuerelemente/Schrift.h"
 
 #include <QApplication>
@@ -30,9 +31,9 @@ namespace fernwerk {
 namespace {
 
 constexpr int LogHoehe = 126;
-// The log below the middle band (bottom 333) with the design's gap, and every control in view.
-constexpr int MindestHoehe = 60 + 273 + 3 + LogHoehe;
-constexpr int MindestBreite = 903 + 154 + 3;
+// Every control but the log: the middle band (bottom 333) with the design's gap below it, the
+// block list's group (right 1057) with the same gap beside it.
+constexpr QSize SteuerelementeGroesse(903 + 154 + 3, 60 + 273 + 3);
 // The log's Clear button: in the strip the log keeps free at its bottom, beside the scroll bar.
 constexpr int ClearBreite = 43;
 constexpr int ClearHoehe = 15;
@@ -87,7 +88,6 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
     setFont(FensterSchrift());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
-    setMinimumSize(MindestBreite, MindestHoehe);
     resize(DesignBreite, DesignHoehe);
     move(269, 354);
 
@@ -123,6 +123,10 @@ TForm1::~TForm1() {
 
 void TForm1::steuerelementeErstellen() {
     using A = Steuerelement::Art;
+    // The controls keep their designed pixel positions on this area; only the log and its strip
+    // lie on the window itself.
+    rollbereich = new Rollbereich(SteuerelementeGroesse, this);
+    QWidget* flaeche = rollbereich->inhalt();
 
     cxMemo1 = merken(new LogFeld(ClearHoehe, this), A::Memo);
     cxMemo1->setObjectName(QStringLiteral("cxMemo1"));
@@ -133,7 +137,7 @@ void TForm1::steuerelementeErstellen() {
 
     Btn_Clear = merken(knopf("Btn_Clear", "Clear", this), A::Button);
 
-    cxGroupBox9 = merken(gruppe("cxGroupBox9", "cxGroupBox9", this), A::Gruppe);
+    cxGroupBox9 = merken(gruppe("cxGroupBox9", "cxGroupBox9", flaeche), A::Gruppe);
     cxGroupBox9->setGeometry(1063, 76, 75, 246);
     cxGroupBox9->hide();
     const uint16_t kuerzel[9] = {32817, 32818, 32819, 32820, 32821, 32822, 32823, 32824, 32857};
@@ -144,22 +148,22 @@ void TForm1::steuerelementeErstellen() {
         HotKey[i]->setGeometry(4, 16 + 25 * i, 67, 21);
     }
 
-    Check_Automatik = merken(new CheckBox("Check_Automatik", "Automatik", this), A::CheckBox);
+    Check_Automatik = merken(new CheckBox("Check_Automatik", "Automatik", flaeche), A::CheckBox);
     Check_Automatik->tag = 100;
     Check_Automatik->setGeometry(183, 8, 80, 21);
 
-    cxLabel1 = merken(label("cxLabel1", "Abstand Andere:", this), A::Label);
+    cxLabel1 = merken(label("cxLabel1", "Abstand Andere:", flaeche), A::Label);
     cxLabel1->setGeometry(183, 37, 90, 17);
 
-    cxGroupBox10 = merken(gruppe("cxGroupBox10", QString(), this), A::Gruppe);
+    cxGroupBox10 = merken(gruppe("cxGroupBox10", QString(), flaeche), A::Gruppe);
     cxGroupBox10->setGeometry(0, 60, 897, 273);
     for (int n = 1; n <= SlotAnzahl; ++n)
         slotErstellen(n);
 
-    EditSpin_WarteZeit1 = merken(zahlenfeld("EditSpin_WarteZeit1", 0, this), A::SpinEdit);
+    EditSpin_WarteZeit1 = merken(zahlenfeld("EditSpin_WarteZeit1", 0, flaeche), A::SpinEdit);
     EditSpin_WarteZeit1->setGeometry(275, 36, 71, 21);
 
-    cxGroupBox3 = merken(gruppe("cxGroupBox3", QString(), this), A::Gruppe);
+    cxGroupBox3 = merken(gruppe("cxGroupBox3", QString(), flaeche), A::Gruppe);
     cxGroupBox3->setGeometry(903, 60, 154, 273);
     cxGroupBox4 = merken(gruppe("cxGroupBox4", " Rufnummern Sperre", cxGroupBox3), A::Gruppe);
     cxGroupBox4->setGeometry(3, 16, 142, 254);
@@ -178,7 +182,7 @@ void TForm1::steuerelementeErstellen() {
         new CheckBox("Check_RufnummernSperren", "Rufnummern Sperren", cxGroupBox4), A::CheckBox);
     Check_RufnummernSperren->setGeometry(3, 205, 130, 21);
 
-    cxGroupBox5 = merken(gruppe("cxGroupBox5", " UDP Port ", this), A::Gruppe);
+    cxGroupBox5 = merken(gruppe("cxGroupBox5", " UDP Port ", flaeche), A::Gruppe);
     cxGroupBox5->setGeometry(0, 4, 177, 50);
     cxLabel2 = merken(label("cxLabel2", "Port:", cxGroupBox5), A::Label);
     cxLabel2->setGeometry(3, 16, 28, 17);
@@ -190,17 +194,17 @@ void TForm1::steuerelementeErstellen() {
     Check_PortAktiv->setGeometry(94, 15, 73, 21);
 
     Check_VorneAnstellen =
-        merken(new CheckBox("Check_VorneAnstellen", "Voranstellen", this), A::CheckBox);
+        merken(new CheckBox("Check_VorneAnstellen", "Voranstellen", flaeche), A::CheckBox);
     Check_VorneAnstellen->setGeometry(396, 8, 121, 21);
-    EditText_RufnummernPrafix = merken(new QLineEdit(this), A::TextEdit);
+    EditText_RufnummernPrafix = merken(new QLineEdit(flaeche), A::TextEdit);
     EditText_RufnummernPrafix->setObjectName(QStringLiteral("EditText_RufnummernPrafix"));
     reihenfolge_.back().name = EditText_RufnummernPrafix->objectName();
     EditText_RufnummernPrafix->setGeometry(269, 8, 121, 21);
     Check_DebugNachrichten =
-        merken(new CheckBox("Check_DebugNachrichten", "Debug Nachrichten", this), A::CheckBox);
+        merken(new CheckBox("Check_DebugNachrichten", "Debug Nachrichten", flaeche), A::CheckBox);
     Check_DebugNachrichten->setGeometry(396, 33, 121, 21);
 
-    cxGroupBox12 = merken(gruppe("cxGroupBox12", " Tipp Verzögerung ", this), A::Gruppe);
+    cxGroupBox12 = merken(gruppe("cxGroupBox12", " Tipp Verzögerung ", flaeche), A::Gruppe);
     cxGroupBox12->setGeometry(540, 4, 185, 53);
     EditSpinKeyDownKeyUpDelay =
         merken(zahlenfeld("EditSpinKeyDownKeyUpDelay", 0, cxGroupBox12), A::SpinEdit);
@@ -385,10 +389,13 @@ void TForm1::Tabelle_SperrlisteDblClick() {
     Tabelle_Sperrliste->leeren();
 }
 
-// The log keeps its height and follows the width; its Clear button stays in the log's lower right
-// corner, left of the scroll bar; everything else keeps its place.
+// The controls keep their places, scrolled where the window is too small for them; the log takes
+// the height below them, at least its own, and the width. Its Clear button stays in the log's lower
+// right corner, left of the scroll bar.
 void TForm1::resizeEvent(QResizeEvent* event) {
-    cxMemo1->setGeometry(0, height() - LogHoehe, width(), LogHoehe);
+    const int oben = qMax(0, qMin(rollbereich->ganzeHoehe(width()), height() - LogHoehe));
+    rollbereich->setGeometry(0, 0, width(), oben);
+    cxMemo1->setGeometry(0, oben, width(), height() - oben);
     const int rand = cxMemo1->frameWidth();
     const int leiste = cxMemo1->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxMemo1);
     Btn_Clear->setGeometry(width() - rand - leiste - 1 - ClearBreite,
@@ -397,8 +404,16 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     Label_VerpassterAnruf->setGeometry(links, height() - rand - 1 - ClearHoehe,
                                        Btn_Clear->x() - 4 - links, ClearHoehe);
     Label_VerpassterAnruf->raise();
+    mindestGroesseSetzen();
+    rahmenPruefen();
     if (event)
         QWidget::resizeEvent(event);
+}
+
+// The controls in their full size and the log at its own height, where the screen has room.
+void TForm1::mindestGroesseSetzen() {
+    const QSize noetig(SteuerelementeGroesse.width(), rollbereich->ganzeHoehe(width()) + LogHoehe);
+    setMinimumSize(noetig.boundedTo(platz_));
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

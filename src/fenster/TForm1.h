@@ -34,6 +34,7 @@ class QSpinBox;
 
 namespace fernwerk {
 
+class Rollbereich;
 class UdpEmpfaenger;
 
 // The controls of one automation slot.
@@ -189,10 +190,16 @@ public:
     // The last call that was meant to be typed and was not, in the log's bottom strip; hidden
     // once a call is typed again.
     QLabel* Label_VerpassterAnruf = nullptr;
+    // Holds every control but the log and its strip at their designed positions; it scrolls where
+    // the window is smaller than they need.
+    Rollbereich* rollbereich = nullptr;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    bool eventFilter(QObject* objekt, QEvent* event) override;
 
 private:
     // Handlers reached only through the window's own controls.
@@ -211,6 +218,10 @@ private:
     void tabelleSpeichern(int index, const QString& pfad);
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
+    // Keeps the window, frame included, on the screen it is on; see TForm1Passung.cpp.
+    void einpassen(bool beimOeffnen);
+    void rahmenPruefen();
+    void mindestGroesseSetzen();
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
     void stopHotkeyHalten(bool halten);
     void startAbbruchZeigen();
@@ -250,6 +261,14 @@ private:
     // and whether it could not be read at all (then no save touches it).
     std::optional<IniDatei::Kodierung> iniKodierung_;
     bool iniUnlesbar_ = false;
+    // What the screen leaves the window inside its frame; unlimited until the window is shown.
+    QSize platz_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
+    // Since the window was last shown: the window manager has mapped it, its frame has been seen.
+    bool abgebildet_ = false;
+    bool rahmenGesehen_ = false;
+    // It was to open with its top left corner beyond the screen's edges.
+    bool eckeDraussen_ = false;
+    bool bildschirmVerbunden_ = false;
     // The click applications' file could not be read nor set aside: no save touches it.
     bool klickAnwendungenLassen_ = false;
     // The start said that the file is missing: the saves write it, even without an entry.

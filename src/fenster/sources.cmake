@@ -8,6 +8,7 @@ target_sources(fernwerk_lib PRIVATE
     fenster/TForm1Bedienung.cpp
     fenster/TForm1Editor.cpp
     fenster/TForm1Einstellungen.cpp
+    fenster/TForm1Passung.cpp
     fenster/TForm1Port.cpp
     fenster/TForm1Start.cpp
     fenster/TForm1Ziel.cpp

@@ -1,4 +1,5 @@
-# The window's widgets and styles: table view, check box, hotkey and log fields, fonts.
+# The window's widgets and styles: table view, check box, hotkey and log fields, the scrolling
+# area of the controls, fonts.
 target_sources(fernwerk_lib PRIVATE
     steuerelemente/CheckBox.cpp
     steuerelemente/CheckBox.h
@@ -8,6 +9,8 @@ target_sources(fernwerk_lib PRIVATE
     steuerelemente/KnopfStil.cpp
     steuerelemente/KnopfStil.h
     steuerelemente/LogFeld.h
+    steuerelemente/Rollbereich.cpp
+    steuerelemente/Rollbereich.h
     steuerelemente/Schrift.cpp
     steuerelemente/Schrift.h
     steuerelemente/TabellenAnsicht.cpp

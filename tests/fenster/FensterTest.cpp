@@ -227,9 +227,10 @@ TEST_F(FensterFixture, ClearingActionsEmptyLogAndBlockList) {
     EXPECT_TRUE(fehler.isEmpty());
 }
 
-// The log's Clear button sits in the log's lower right corner beside the scroll bar, which keeps
-// its full length, and covers no text: a click on the scroll bar's arrow never empties the log.
-TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonBesideTheScrollBar) {
+// A larger window gives the log the height it gains; the controls keep their places. The log's
+// Clear button sits in the log's lower right corner beside the scroll bar, which keeps its full
+// length, and covers no text: a click on the scroll bar's arrow never empties the log.
+TEST_F(FensterFixture, ResizingGivesTheLogTheGainedHeightAndKeepsClearBesideTheScrollBar) {
     form->show();
     for (int i = 0; i < 60; ++i)
         LogZeile(form->cxMemo1, QStringLiteral("Zeile %1 ").arg(i).repeated(20), true);
@@ -238,7 +239,7 @@ TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonBesideTheScroll
         form->resize(groesse);
         QCoreApplication::processEvents();
         const int breite = groesse.width(), hoehe = groesse.height();
-        EXPECT_EQ(form->cxMemo1->geometry(), QRect(0, hoehe - 126, breite, 126));
+        EXPECT_EQ(form->cxMemo1->geometry(), QRect(0, 336, breite, hoehe - 336));
         auto imFenster = [&](const QWidget* w) {
             return QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size());
         };
@@ -259,9 +260,10 @@ TEST_F(FensterFixture, ResizingKeepsTheLogHeightAndTheClearButtonBesideTheScroll
         // What a click on the scroll bar's down arrow hits.
         EXPECT_EQ(form->childAt(leiste.bottomLeft() + QPoint(leiste.width() / 2, -3)),
                   form->cxMemo1->verticalScrollBar());
+        EXPECT_EQ(imFenster(form->cxGroupBox10), QRect(0, 60, 897, 273));
+        EXPECT_EQ(imFenster(form->whatsapp[3].gruppe), QRect(450, 76, 142, 254));
+        EXPECT_EQ(imFenster(form->cxGroupBox3), QRect(903, 60, 154, 273));
     }
-    EXPECT_EQ(form->cxGroupBox10->geometry(), QRect(0, 60, 897, 273));
-    EXPECT_EQ(form->whatsapp[3].gruppe->geometry(), QRect(450, 16, 142, 254));
 }
 
 TEST(LogZeile, StampAndFlag) {

@@ -228,6 +228,27 @@ XTestClient::Rect XTestClient::area(unsigned long window) {
     return {x, y, static_cast<int>(width), static_cast<int>(height)};
 }
 
+XTestClient::Rect XTestClient::frame(unsigned long window) {
+    Window w = window, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(display_, w, &root, &parent, &children, &count) && parent && parent != root) {
+        if (children)
+            XFree(children);
+        children = nullptr;
+        w = parent;
+    }
+    if (children)
+        XFree(children);
+    int x, y;
+    unsigned width = 0, height = 0, border = 0, depth;
+    XGetGeometry(display_, w, &root, &x, &y, &width, &height, &border, &depth);
+    return {x, y, static_cast<int>(width + 2 * border), static_cast<int>(height + 2 * border)};
+}
+
+XTestClient::Rect XTestClient::screen() {
+    return area(DefaultRootWindow(display_));
+}
+
 bool XTestClient::grabWithAlt(const std::string& keysym) {
     const unsigned code = keycode(keysym);
     static int error;

@@ -52,6 +52,10 @@ public:
     };
     // The window's inside in screen coordinates.
     Rect area(unsigned long window);
+    // The window with the window manager's frame around it: the top-level window that holds it.
+    Rect frame(unsigned long window);
+    // The whole screen.
+    Rect screen();
     // Asks the window manager to put the window's frame with its outer top-left corner at the
     // point, and to make it that size inside (0 keeps a dimension).
     void moveFrame(unsigned long window, int x, int y, int width = 0, int height = 0);
