@@ -49,6 +49,22 @@ void Umschalten(Desktop& desktop, int16_t ergebnis, bool druecken) {
 
 } // namespace
 
+namespace {
+
+// One number's keys as one sequence for the desktop, also when typing ends early.
+class Tippfolge {
+public:
+    explicit Tippfolge(Desktop& desktop) : desktop_(desktop) { desktop_.TypingBegins(); }
+    ~Tippfolge() { desktop_.TypingEnds(); }
+    Tippfolge(const Tippfolge&) = delete;
+    Tippfolge& operator=(const Tippfolge&) = delete;
+
+private:
+    Desktop& desktop_;
+};
+
+} // namespace
+
 void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerung& verzoegerung,
                   const AbspielProtokoll& protokoll) {
     // The scan code is the key's alone: VkKeyScanW's whole result with a shift state names no key.
@@ -58,6 +74,7 @@ void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerun
             desktop.MapVirtualKeyW(static_cast<uint8_t>(vk & 0xFF), MAPVK_VK_TO_VSC);
         return std::tuple{vk, static_cast<uint8_t>(vk & 0xFF), static_cast<uint8_t>(scan & 0xFF)};
     };
+    const Tippfolge folge(desktop);
     for (const QChar c : nummer) {
         auto [gedrueckt, vk, scan] = taste(c);
         Umschalten(desktop, gedrueckt, true);
@@ -73,6 +90,7 @@ void NummerTippen(Desktop& desktop, const QString& nummer, const Tippverzoegerun
 
 void TasteTippen(Desktop& desktop, uint8_t vk, const Tippverzoegerung& verzoegerung) {
     const auto scan = static_cast<uint8_t>(desktop.MapVirtualKeyW(vk, MAPVK_VK_TO_VSC) & 0xFF);
+    const Tippfolge folge(desktop);
     desktop.keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY, 0);
     WarteMsVorzeichen(desktop, verzoegerung.druck());
     desktop.keybd_event(vk, scan, KEYEVENTF_EXTENDEDKEY | KEYEVENTF_KEYUP, 0);

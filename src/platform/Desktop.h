@@ -81,6 +81,12 @@ public:
     // holding it changed. For an end of the program in the middle of typing: a display server
     // keeps a synthesised key down after its client has gone, and repeats it.
     virtual void ReleaseHeldKeys() {}
+    // Around the keys of one number or named key. Between the two a backend may settle once what
+    // every key would cost (reading the lock state, waiting for the server, switching a key's
+    // autorepeat), as long as each key still arrives as it would alone. Nested pairs count as
+    // the outermost one.
+    virtual void TypingBegins() {}
+    virtual void TypingEnds() {}
     // Negative (high bit set) while the key is held down.
     virtual int16_t GetKeyState(int vk) = 0;
 

@@ -218,6 +218,9 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
                            "keybd_event(0x32,0x33,1,0)@80", "keybd_event(0x32,0x33,3,0)@110"}));
     EXPECT_EQ(desktop.tick - 1000, 160u);
     EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
+    EXPECT_EQ(desktop.tippfolgen, 1) << "the number's keys are one sequence for the desktop";
+    EXPECT_EQ(desktop.tastenOhneTippfolge, 0);
+    EXPECT_EQ(desktop.tippfolgeTiefe, 0);
 
     desktop.aufrufe.clear();
     NummerTippen(desktop, "", form->tippVerzoegerung(), form->abspielProtokoll());

@@ -81,7 +81,18 @@ uint32_t FakeDesktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
     return ((code & 0xFF) + 1) & 0xFF;
 }
 
+void FakeDesktop::TypingBegins() {
+    if (tippfolgeTiefe++ == 0)
+        ++tippfolgen;
+}
+
+void FakeDesktop::TypingEnds() {
+    --tippfolgeTiefe;
+}
+
 void FakeDesktop::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
+    if (tippfolgeTiefe == 0)
+        ++tastenOhneTippfolge;
     aufrufe.append(QStringLiteral("keybd_event(%1,%2,%3,%4)")
                        .arg(hex(vk))
                        .arg(hex(scan))

@@ -76,6 +76,11 @@ public:
     int16_t VkKeyScanW(char16_t c) override;
     uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
     void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
+    void TypingBegins() override;
+    void TypingEnds() override;
+    int tippfolgeTiefe = 0;      // TypingBegins not yet ended
+    int tippfolgen = 0;          // outermost TypingBegins so far
+    int tastenOhneTippfolge = 0; // keybd_event calls outside them
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;

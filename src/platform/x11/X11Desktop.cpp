@@ -162,7 +162,17 @@ void X11Desktop::keybd_event(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
     if (!keycode)
         return;
     if (!(flags & KEYEVENTF_KEYUP)) {
-        if (!heldKeys_.count(keycode)) {
+        if (typing_ > 0) {
+            // Off from the key's first press to the end of the number: one switch each way per
+            // key of the number, however often it comes.
+            if (!sequenceKeys_.count(keycode)) {
+                const bool repeats = x_->autoRepeat(keycode);
+                if (repeats)
+                    x_->setAutoRepeat(keycode, false);
+                sequenceKeys_[keycode] = repeats;
+            }
+            heldKeys_.try_emplace(keycode, false);
+        } else if (!heldKeys_.count(keycode)) {
             const bool repeats = x_->autoRepeat(keycode);
             if (repeats)
                 x_->setAutoRepeat(keycode, false);
@@ -188,7 +198,27 @@ void X11Desktop::ReleaseHeldKeys() {
             x_->setAutoRepeat(keycode, true);
     }
     heldKeys_.clear();
+    restoreSequenceKeys();
     x_->sync();
+}
+
+void X11Desktop::TypingBegins() {
+    if (typing_++ == 0)
+        x_->beginKeySequence();
+}
+
+void X11Desktop::TypingEnds() {
+    if (typing_ == 0 || --typing_ > 0)
+        return;
+    restoreSequenceKeys();
+    x_->endKeySequence();
+}
+
+void X11Desktop::restoreSequenceKeys() {
+    for (const auto& [keycode, repeats] : sequenceKeys_)
+        if (repeats)
+            x_->setAutoRepeat(keycode, true);
+    sequenceKeys_.clear();
 }
 
 int16_t X11Desktop::GetKeyState(int vk) {

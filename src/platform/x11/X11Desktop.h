@@ -37,9 +37,11 @@ public:
     int16_t VkKeyScanW(char16_t c) override;
     uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
     // A held key does not repeat: the server's autorepeat is off for its key while it is held
-    // and set back as it was at the release.
+    // and set back as it was at the release, or within a typing sequence at its end.
     void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
     void ReleaseHeldKeys() override;
+    void TypingBegins() override;
+    void TypingEnds() override;
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;
@@ -75,6 +77,9 @@ private:
     std::unique_ptr<QTimer> wecker_;        // ends a wait for events at its time
     std::map<uint8_t, unsigned> tableKeys_; // virtual keys handed out for keys without one
     std::map<unsigned, bool> heldKeys_;     // keycode -> its autorepeat before it was pressed
+    int typing_ = 0;                        // open TypingBegins
+    std::map<unsigned, bool> sequenceKeys_; // keycode -> its autorepeat before the sequence
+    void restoreSequenceKeys();
     std::vector<Hotkey> hotkeys_;
     std::function<void(uint32_t)> hotkeyHandler_;
     std::function<void()> deactivationHandler_;

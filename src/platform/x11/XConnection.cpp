@@ -268,12 +268,33 @@ bool XConnection::button1Down() {
 void XConnection::key(unsigned keycode, bool down) {
     ownInputSent();
     XTestFakeKeyEvent(display_, keycode, down ? True : False, CurrentTime);
-    if (!down)
+    if (down)
+        return;
+    if (keySequence_ > 0)
+        XFlush(display_);
+    else
         ownInputHandled();
 }
 
+void XConnection::beginKeySequence() {
+    ++keySequence_;
+}
+
+void XConnection::endKeySequence() {
+    if (keySequence_ == 0 || --keySequence_ > 0)
+        return;
+    sequenceLocks_.reset();
+    if (ownInputSince_)
+        ownInputHandled();
+}
+
+// Before a wait the server takes in what was sent, so that the time of own input stays bounded
+// by the keys themselves and not by the waits between them.
 void XConnection::flush() {
-    XFlush(display_);
+    if (ownInputSince_)
+        ownInputHandled();
+    else
+        XFlush(display_);
 }
 
 void XConnection::sync() {
@@ -404,15 +425,27 @@ KeySym symbolOf(XkbDescPtr xkb, unsigned kc, int group, unsigned mods) {
 // types the character bare wins over one that needs Shift (the keypad's '+' before Shift+'='),
 // and the lower keycode (the main keys) among equals. Levels reached only with AltGr are not
 // used: Fernwerk presses Shift alone.
+// Within a key sequence the state is read once: the user's hands are off the keyboard, and a
+// latched modifier is used up by the sequence's first key, so only the locks are kept.
 KeyLookup XConnection::keyToType(char32_t c) {
     XkbDescPtr xkb = keyTypes();
-    XkbStateRec state{};
-    if (c == 0 || !xkb || !xkb->map || XkbGetState(display_, XkbUseCoreKbd, &state) != Success)
+    if (c == 0 || !xkb || !xkb->map)
         return {};
-    const unsigned locks = state.locked_mods | state.latched_mods;
+    LockState lockState{};
+    if (keySequence_ > 0 && sequenceLocks_) {
+        lockState = *sequenceLocks_;
+    } else {
+        XkbStateRec state{};
+        if (XkbGetState(display_, XkbUseCoreKbd, &state) != Success)
+            return {};
+        lockState = {state.group, static_cast<unsigned>(state.locked_mods | state.latched_mods)};
+        if (keySequence_ > 0)
+            sequenceLocks_ = LockState{state.group, state.locked_mods};
+    }
+    const unsigned locks = lockState.locks;
     KeyLookup found;
     for (unsigned kc = xkb->min_key_code; kc <= xkb->max_key_code && kc < 256; ++kc) {
-        const int group = groupOfKey(xkb, kc, state.group);
+        const int group = groupOfKey(xkb, kc, lockState.group);
         if (group < 0)
             continue;
         for (const bool shift : {false, true}) {

@@ -71,7 +71,12 @@ public:
     void button1(bool down);
     // A release is sent at once, a press with the next release or flush().
     void key(unsigned keycode, bool down);
-    // Sends whatever requests are still buffered.
+    // Between the two, the keys of one number: the lock state is read once, and the server is
+    // waited for at the end or at the next flush() instead of after every key. Nested pairs
+    // count as the outermost one.
+    void beginKeySequence();
+    void endKeySequence();
+    // Sends whatever requests are still buffered; own input of a key sequence is waited for.
     void flush();
     // Sends them and waits until the server has handled them.
     void sync();
@@ -142,6 +147,12 @@ private:
     unsigned long wmState_ = 0, netWmName_ = 0, utf8String_ = 0, netWmPid_ = 0,
                   netWmWindowType_ = 0;
     std::optional<int64_t> ownInputSince_; // own XTest input the server may not have taken in
+    int keySequence_ = 0;
+    struct LockState {
+        int group;
+        unsigned locks;
+    };
+    std::optional<LockState> sequenceLocks_; // read at the sequence's first key
     LetzteBenutzereingabe userInput_;
     std::optional<bool> screenSaverExtension_;
     std::vector<uint8_t> autoRepeats_; // the server's per-key bits, global bit last
