@@ -26,14 +26,10 @@ auto beginntMit(const QString& anfang) {
 }
 
 struct FensterWahlX11 : FensterX11Fixture {
-    QPoint feld; // in the target's text field
 
     void SetUp() override {
         FensterX11Fixture::SetUp();
-        const XTestClient::Rect t = x.area(target.window());
-        feld = QPoint(t.x + t.width / 2, t.y + 20);
-        form->Check_Automatik->setzeStatus(true);
-        form->whatsapp[0].aktiv->setzeStatus(true);
+        automatikInsZiel();
         // The target plays a messenger in a browser.
         ASSERT_TRUE(target.befehl("title " + Seite, "titled"));
     }

@@ -116,4 +116,20 @@ QStringList FensterX11Fixture::clickZeile(QPoint p) {
     return {QStringLiteral("Click"), QString::number(p.x()), QString::number(p.y())};
 }
 
+QStringList FensterX11Fixture::alleZellen(const TForm1& f) {
+    QStringList zellen;
+    for (const WhatsappSlot& s : f.whatsapp)
+        for (int i = 0; i < s.tabelle->anzahlZeilen(); ++i)
+            for (const Spalte& sp : {s.befehl, s.x, s.y})
+                zellen << s.tabelle->zelle(s.tabelle->zeile(i), sp.index).value_or("<unset>");
+    return zellen;
+}
+
+void FensterX11Fixture::automatikInsZiel() {
+    const XTestClient::Rect t = x.area(target.window());
+    feld = QPoint(t.x + t.width / 2, t.y + 20);
+    form->Check_Automatik->setzeStatus(true);
+    form->whatsapp[0].aktiv->setzeStatus(true);
+}
+
 } // namespace fernwerk

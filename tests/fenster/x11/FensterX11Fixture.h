@@ -53,6 +53,13 @@ struct FensterX11Fixture : ::testing::Test {
     // Befehl, X and Y of a row; "<unset>" for a cell without a value.
     QStringList zeile(const WhatsappSlot& s, int position) const;
     static QStringList clickZeile(QPoint p);
+    // Every cell of the six step tables.
+    static QStringList alleZellen(const TForm1& f);
+
+    // A point in the target's text field; set by automatikInsZiel.
+    QPoint feld;
+    // Automatik on with slot 1 active, and feld set, for tests that replay into the target.
+    void automatikInsZiel();
 };
 
 } // namespace fernwerk

@@ -14,26 +14,12 @@ namespace {
 
 const QByteArray Anruf = "1#2#3#4#5#6#0301234";
 
-// Every cell of the six step tables.
-QStringList alleZellen(const TForm1& f) {
-    QStringList zellen;
-    for (const WhatsappSlot& s : f.whatsapp)
-        for (int i = 0; i < s.tabelle->anzahlZeilen(); ++i)
-            for (const Spalte& sp : {s.befehl, s.x, s.y})
-                zellen << s.tabelle->zelle(s.tabelle->zeile(i), sp.index).value_or("<unset>");
-    return zellen;
-}
-
 struct SpaeterFokusX11 : FensterX11Fixture {
-    QPoint feld; // in the target's text field
     qsizetype logVorher = 0;
 
     void SetUp() override {
         FensterX11Fixture::SetUp();
-        const XTestClient::Rect t = x.area(target.window());
-        feld = QPoint(t.x + t.width / 2, t.y + 20);
-        form->Check_Automatik->setzeStatus(true);
-        form->whatsapp[0].aktiv->setzeStatus(true);
+        automatikInsZiel();
         setzen(form->whatsapp[0], {clickZeile(feld), {"Warten", "300"}, {"Paste"}});
         form->klickAnwendungen[{1, feld.x(), feld.y()}] = {"fernwerk_target", {}};
     }
