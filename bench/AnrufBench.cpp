@@ -49,12 +49,20 @@ QString logZeilen(int anzahl) {
     return text;
 }
 
-// The log follows its end, as it does on a desk where every call appends.
+// The log follows its end, as it does on a desk where every call appends. ensureCursorVisible
+// alone may stop a line short of the end, depending on the panel's height; a log left there does
+// not scroll with new lines and paints none of them.
 void logFuellen(QPlainTextEdit* panel, const QString& text) {
     panel->setPlainText(text);
     panel->moveCursor(QTextCursor::End);
     panel->ensureCursorVisible();
+    panel->verticalScrollBar()->setValue(panel->verticalScrollBar()->maximum());
     QCoreApplication::processEvents();
+}
+
+bool folgtDemEnde(const QPlainTextEdit* panel) {
+    const QScrollBar* leiste = panel->verticalScrollBar();
+    return leiste->value() == leiste->maximum();
 }
 
 // What any program that logs and copies a caller's number does at the least.
@@ -144,6 +152,12 @@ template <typename Aufruf> void anrufe(benchmark::State& state, Aufruf aufruf) {
     state.counters["p50"] = zeiten.median();
 }
 
+// Both logs must have scrolled with every line, or one of them painted nothing.
+void folgtePruefen(benchmark::State& state, const QPlainTextEdit* panel) {
+    if (!folgtDemEnde(panel))
+        state.SkipWithError("the log did not follow its end");
+}
+
 void Anruf_Fernwerk(benchmark::State& state) {
     const int zeilen = static_cast<int>(state.range(0));
     TForm1& form = umgebung->form(zeilen);
@@ -152,6 +166,7 @@ void Anruf_Fernwerk(benchmark::State& state) {
     vorne(form);
     const QByteArray d = datagramm(QStringLiteral("0301234567"));
     anrufe(state, [&] { form.IdUDPServer1UDPRead(d); });
+    folgtePruefen(state, form.cxMemo1);
 }
 
 void Anruf_Anker(benchmark::State& state) {
@@ -162,6 +177,7 @@ void Anruf_Anker(benchmark::State& state) {
     vorne(anker);
     const QByteArray d = datagramm(QStringLiteral("0301234567"));
     anrufe(state, [&] { anker.anruf(d); });
+    folgtePruefen(state, anker.log());
 }
 
 // "Automatik" and "Rufnummern Sperren" on, no slot active: each call searches the block list
