@@ -8,6 +8,8 @@
 # corpus does not yet reach are added, ready to commit.
 # Each input may use at most 512 MB of resident memory and 256 MB in one allocation, so that a
 # file that makes the reader's memory explode counts as a finding rather than stalling the run.
+# FUZZ_RUNS=N also stops each target after N executions (seconds 0: only then), e.g.
+# `make fuzz-long FUZZ_LONG_SECONDS=0 FUZZ_RUNS=10000000` for the depth FUZZING.md records.
 # Prints per target the executions and the coverage reached; exits non-zero when any target finds
 # a fault.
 set -euo pipefail
@@ -23,6 +25,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 
 limits=(-rss_limit_mb=512 -malloc_limit_mb=256)
+stop_after=()
+if [ -n "${FUZZ_RUNS:-}" ]; then
+    stop_after=(-runs="$FUZZ_RUNS")
+fi
 status=0
 summary=()
 for target in "${targets[@]}"; do
@@ -31,19 +37,25 @@ for target in "${targets[@]}"; do
     findings="$build/findings/$target"
     log="$build/$target.log"
     mkdir -p "$corpus" "$findings"
-    echo "== $target: ${seconds}s"
-    if ! "$fuzzer" "$corpus" "$root/fuzz/corpus/$target" -max_total_time="$seconds" "${limits[@]}" \
+    if [ "$seconds" = 0 ] && [ -n "${FUZZ_RUNS:-}" ]; then
+        echo "== $target: $FUZZ_RUNS executions"
+    else
+        echo "== $target: ${seconds}s${FUZZ_RUNS:+ or $FUZZ_RUNS executions}"
+    fi
+    started=$SECONDS
+    if ! "$fuzzer" "$corpus" "$root/fuzz/corpus/$target" -max_total_time="$seconds" "${stop_after[@]}" "${limits[@]}" \
         -print_final_stats=1 -artifact_prefix="$findings/" 2>&1 | tee "$log" | { grep -v '^#' || true; }; then
         echo "== $target: FINDING, see $findings" >&2
         status=1
     fi
+    took=$((SECONDS - started))
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     cov=$(grep -o 'cov: [0-9]* ft: [0-9]*' "$log" | tail -1 || true)
     if [[ $keep == --keep ]]; then
         "$fuzzer" -merge=1 "${limits[@]}" "$root/fuzz/corpus/$target" "$corpus" \
             >"$build/$target.merge.log" 2>&1
     fi
-    summary+=("$target: ${runs:-?} executions in ${seconds}s, ${cov:-no coverage line}, corpus $(ls "$root/fuzz/corpus/$target" | wc -l) inputs")
+    summary+=("$target: ${runs:-?} executions in ${took}s, ${cov:-no coverage line}, corpus $(ls "$root/fuzz/corpus/$target" | wc -l) inputs")
 done
 printf '== %s\n' "${summary[@]}"
 exit $status
