@@ -490,8 +490,15 @@ def main():
     else:
         with open(args.json) as f:
             results = json.load(f)
+    text = render(results)
+    # The fuzzing depth is measured by long fuzzing runs, not by make bench; its section is kept
+    # in fuzz/FUZZING.md and carried over, so a new table does not lose it.
+    fuzzing = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "fuzz", "FUZZING.md")
+    if os.path.exists(fuzzing):
+        with open(fuzzing) as f:
+            text = text.rstrip("\n") + "\n\n" + f.read()
     with open(args.markdown, "w") as f:
-        f.write(render(results))
+        f.write(text)
     print(f"bench: wrote {args.json} and {args.markdown}")
     return 0
 
