@@ -212,7 +212,19 @@ void XConnection::pointer(int32_t& x, int32_t& y) {
 void XConnection::movePointer(int32_t x, int32_t y) {
     ownInputSent();
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    ownInputHandled();
+    if (pointerSequence_ == 0)
+        ownInputHandled();
+}
+
+void XConnection::beginPointerSequence() {
+    ++pointerSequence_;
+}
+
+void XConnection::endPointerSequence() {
+    if (pointerSequence_ == 0 || --pointerSequence_ > 0)
+        return;
+    if (ownInputSince_)
+        ownInputHandled();
 }
 
 void XConnection::ownInputSent() {
@@ -224,6 +236,11 @@ void XConnection::ownInputSent() {
 // its request is handled, before the reply to any later request.
 void XConnection::ownInputHandled() {
     XSync(display_, False);
+    ownInputAnswered();
+}
+
+// After a reply to a request sent behind the input.
+void XConnection::ownInputAnswered() {
     if (ownInputSince_)
         userInput_.eigeneGesendet(*ownInputSince_, nowMs());
     ownInputSince_.reset();
@@ -250,7 +267,8 @@ void XConnection::button1(bool down) {
         if (now >= withoutPause)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ownInputHandled();
+    // The button state came back in a reply: the server has taken the change in.
+    ownInputAnswered();
 }
 
 bool XConnection::button1Down() {
