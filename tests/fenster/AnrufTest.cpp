@@ -423,7 +423,10 @@ TEST_F(AnrufFixture, TheCallsLogLinesFollowItsClickCompleteAndInOrder) {
     ASSERT_TRUE(vorDemKlick && inDerPause);
     EXPECT_EQ(*vorDemKlick, QStringList{}) << "laid out before the click";
     EXPECT_EQ(*inDerPause, zeilenDesAnrufs);
-    EXPECT_EQ(logZeilen(), zeilenDesAnrufs + QStringList{"Whatsapp 1: 030 eingetippt in „Ziel“"});
+    EXPECT_EQ(logZeilen(),
+              zeilenDesAnrufs +
+                  QStringList({"Whatsapp 1: 030 eingetippt in „Ziel“",
+                               "Whatsapp 1: Klickpunkt 5,6 gehört zu „Ziel“ (gemerkt)"}));
 
     // A replay without a pause: the lines go in when the call ends.
     form->Btn_ClearClick();
@@ -452,6 +455,7 @@ TEST_F(AnrufFixture, AHeldLogLineKeepsTheTimeItWasWritten) {
     ASSERT_TRUE(zeile.endsWith(">: gehalten")) << zeile.toStdString();
     const QTime stempel = QTime::fromString(zeile.mid(1, 12), QStringLiteral("HH:mm:ss:zzz"));
     ASSERT_TRUE(stempel.isValid()) << zeile.toStdString();
-    if (vorher <= nachher) // not across midnight
+    if (vorher <= nachher) { // not across midnight
         EXPECT_TRUE(vorher <= stempel && stempel <= nachher) << zeile.toStdString();
+    }
 }
