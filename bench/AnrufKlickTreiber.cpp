@@ -1,8 +1,10 @@
 // call_click_driver: from a call datagram sent to the running program until the click it
 // causes arrives at another application's window (a plain Xlib client, recorded as the click's
-// application, so that the replay checks it), beside a small UDP receiver that has xdotool do
-// the same click. Both listen on loopback on a private Xvfb + openbox display; calls come one at
-// a time with idle time between them, as on a desk.
+// application, so that the replay checks it), beside three receivers without Fernwerk: a small
+// C++ UDP receiver that has xdotool do the same click, a Python script that does the same in its
+// own way, and the floor, a blocking recv answered by one raw XTest click. All listen on
+// loopback on a private Xvfb + openbox display; calls come one at a time with idle time between
+// them, as on a desk, taking the receivers in turn.
 #include "support/Desk.h"
 #include "support/Process.h"
 #include "support/RawXTest.h"
@@ -85,7 +87,11 @@ int main(int argc, char** argv) {
             Ruhe = std::chrono::milliseconds(std::stoi(std::string(argv[i]).substr(10)));
     QCoreApplication app(argc, argv);
     bench::Results ergebnisse("call_click_driver", optionen.rounds);
-    pid_t fernwerk = -1, anker = -1;
+    pid_t fernwerk = -1, anker = -1, skript = -1, boden = -1;
+    const auto alleStoppen = [&] {
+        for (pid_t* p : {&fernwerk, &anker, &skript, &boden})
+            bench::stop(*p);
+    };
     try {
         XSession session;
         setenv("DISPLAY", session.display().c_str(), 1);
@@ -110,17 +116,25 @@ int main(int argc, char** argv) {
                                   .toUtf8());
         }
         const int ankerPort = bench::freeUdpPort();
+        const int skriptPort = bench::freeUdpPort();
+        const int bodenPort = bench::freeUdpPort();
+        const std::string x = std::to_string(ziel.centreX()), y = std::to_string(ziel.centreY());
 
         fernwerk = bench::spawn(
             {FERNWERK_EXE}, {"XDG_DATA_HOME=" + daten.path().toStdString(), "QT_QPA_PLATFORM=xcb"},
             daten.filePath("fernwerk.log").toStdString());
-        anker = bench::spawn({UDP_XDOTOOL_RECEIVER_EXE, std::to_string(ankerPort),
-                              std::to_string(ziel.centreX()), std::to_string(ziel.centreY())});
+        anker = bench::spawn({UDP_XDOTOOL_RECEIVER_EXE, std::to_string(ankerPort), x, y});
+        skript =
+            bench::spawn({"python3", UDP_XDOTOOL_RECEIVER_PY, std::to_string(skriptPort), x, y});
+        boden = bench::spawn({UDP_XTEST_FLOOR_EXE, std::to_string(bodenPort), x, y});
         Sender sender;
         const struct {
             const char* figur;
             int port;
-        } seiten[] = {{"Anruf_Klick/Fernwerk", desk.port}, {"Anruf_Klick/xdotool", ankerPort}};
+        } seiten[] = {{"Anruf_Klick/Fernwerk", desk.port},
+                      {"Anruf_Klick/xdotool", ankerPort},
+                      {"Anruf_Klick/xdotool_python", skriptPort},
+                      {"Anruf_Klick/Boden", bodenPort}};
         for (const auto& s : seiten)
             if (!bereit(sender, ziel, s.port))
                 throw std::runtime_error(std::string(s.figur) + ": no click came within 30 s");
@@ -146,11 +160,9 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        bench::stop(fernwerk);
-        bench::stop(anker);
+        alleStoppen();
     } catch (const std::exception& e) {
-        bench::stop(fernwerk);
-        bench::stop(anker);
+        alleStoppen();
         std::fprintf(stderr, "call_click_driver: %s\n", e.what());
         return 1;
     }

@@ -76,7 +76,7 @@ ROWS = [
         ours="input_bench:Tippen_Fernwerk:per_key",
         anchor="input_bench:Tippen_XTest:per_key",
         anchor_label="raw XTest, press + release + one flush per key",
-        kind="ratio", goal=("<=", 2.0), unit="s",
+        kind="ratio", goal=("<=", 1.2), unit="s",
         command=B + "input_bench --benchmark_filter='Tippen_(Fernwerk|XTest)'",
     ),
     dict(
@@ -92,7 +92,7 @@ ROWS = [
         ours="input_bench:Klick_Fernwerk:p50",
         anchor="input_bench:Klick_XTestLandend:p50",
         anchor_label="raw XTest click that waits for each button change without pausing",
-        kind="ratio", goal=("<=", 1.5), unit="s",
+        kind="ratio", goal=("<=", 1.2), unit="s",
         command=B + "input_bench --benchmark_filter='Klick_(Fernwerk|XTestLandend)'",
         landed=("input_bench:Klick_Fernwerk:at_point", "input_bench:Klick_XTestLandend:at_point"),
     ),
@@ -134,6 +134,28 @@ ROWS = [
         anchor_label="a small UDP receiver that runs xdotool for the click",
         kind="ratio", goal=("<=", 0.2), unit="s",
         command=B + "call_click_driver",
+    ),
+    dict(
+        figure="Call to click against a second, independent receiver script",
+        ours="call_click_driver:Anruf_Klick/Fernwerk",
+        anchor="call_click_driver:Anruf_Klick/xdotool_python",
+        anchor_label="bench/anchors/udp_xdotool_receiver.py: Python, recvfrom, split at '#', "
+        "xdotool through subprocess",
+        kind="ratio", goal=("<=", 0.2), unit="s",
+        command=B + "call_click_driver",
+    ),
+    dict(
+        figure="Call to click against its floor",
+        ours="call_click_driver:Anruf_Klick/Fernwerk",
+        anchor="call_click_driver:Anruf_Klick/Boden",
+        anchor_label="a blocking recv answered by one raw XTest click (move, press, release, "
+        "one XSync); no number, log, clipboard or check",
+        kind="ratio", goal=None, unit="s",
+        command=B + "call_click_driver",
+        note="Between the datagram and the press Fernwerk takes the number out, puts it on the "
+        "clipboard and reads it back, asks the X server whether the user's hands are off "
+        "keyboard and mouse, which window lies at the point and where the pointer is; its log "
+        "lines are laid out after the click.",
     ),
     dict(
         figure="Start until the first paint reaches the window",
@@ -204,7 +226,7 @@ ROWS = [
         ours="table_file_bench:SaveToFile100k",
         anchor="table_file_bench:WriteFsyncRenameFloor100k",
         anchor_label="the same bytes: write + fsync + rename",
-        kind="ratio", goal=("<=", 2.0), unit="s",
+        kind="ratio", goal=("<=", 1.5), unit="s",
         command="(cd build-bench && bench/table_file_bench "
         "--benchmark_filter='SaveToFile100k/|WriteFsync')",
     ),

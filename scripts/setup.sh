@@ -7,7 +7,7 @@ set -euo pipefail
 
 packages=(
     cmake ninja-build g++ make pkg-config clang-format
-    qt6-base-dev libx11-dev libxtst-dev libxss-dev fonts-wine
+    qt6-base-dev libx11-dev libx11-xcb-dev libxtst-dev libxss-dev fonts-wine
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev python3
     xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils dbus-daemon
     clang libclang-rt-14-dev

@@ -9,12 +9,14 @@ namespace fernwerk {
 
 // Nothing between these calls processes events.
 void Mausclick(Desktop& desktop, int32_t x, int32_t y) {
+    desktop.ClickBegins();
     const Punkt vorher = desktop.GetCursorPos();
     desktop.SetCursorPos(x, y);
     desktop.mouse_event(MOUSEEVENTF_LEFTDOWN_ABSOLUTE, 0, 0, 0, 0);
     desktop.SetCursorPos(x, y);
     desktop.mouse_event(MOUSEEVENTF_LEFTUP_ABSOLUTE, 0, 0, 0, 0);
     desktop.SetCursorPos(vorher.x, vorher.y);
+    desktop.ClickEnds();
 }
 
 namespace {

@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "steuerelemente/CheckBox.h"
 #include "steuerelemente/HotkeyFeld.h"
+#include "steuerelemente/LogFeld.h"
 #include "steuerelemente/TabellenAnsicht.h"
 #include "storage/IniDatei.h"
 #include "storage/KlickAnwendungen.h"
@@ -158,7 +159,7 @@ public:
     bool AufnahmeLaeuft = false;
 
     // Controls, in creation order.
-    QPlainTextEdit* cxMemo1 = nullptr;
+    LogFeld* cxMemo1 = nullptr;
     QPushButton* Btn_Clear = nullptr;
     QGroupBox* cxGroupBox9 = nullptr;
     std::array<HotkeyFeld*, 9> HotKey{}; // HotKey1 ... HotKey9

@@ -21,6 +21,9 @@
 namespace fernwerk {
 
 void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
+    // The call's click goes out before its log lines are laid out; they keep their times.
+    cxMemo1->zurueckhalten();
+    const auto protokolliert = qScopeGuard([this] { cxMemo1->freigeben(); });
     const QString text = DecodeUsAscii(daten);
     LogZeile(cxMemo1, QStringLiteral("UDP: ") + SteuerzeichenSichtbar(text), true);
     const QStringList felder = FelderZerlegen(text);

@@ -15,7 +15,8 @@ QString LogStempel(const QTime& zeit);
 // \n, \r, \t, else \x and two hex digits. A text from outside then stays on its one log line
 // and cannot pass itself off as lines of the program.
 QString SteuerzeichenSichtbar(const QString& text);
-// When the flag is set, appends "<" + stamp + ">: " + text as a new last line of the panel.
+// When the flag is set, appends "<" + stamp + ">: " + text as a new last line of the panel (of a
+// held log panel, once it is released), stamped with the time of this call.
 void LogZeile(QPlainTextEdit* panel, const QString& text, bool flag);
 
 } // namespace fernwerk

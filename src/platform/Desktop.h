@@ -87,6 +87,11 @@ public:
     // the outermost one.
     virtual void TypingBegins() {}
     virtual void TypingEnds() {}
+    // Around the moves and button changes of one click. Between the two a backend may send them
+    // without waiting for the server after each move, as long as they arrive in their order and
+    // the server has taken all of them in when ClickEnds returns.
+    virtual void ClickBegins() {}
+    virtual void ClickEnds() {}
     // Negative (high bit set) while the key is held down.
     virtual int16_t GetKeyState(int vk) = 0;
 

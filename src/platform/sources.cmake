@@ -18,7 +18,7 @@ if(UNIX AND NOT APPLE)
         platform/x11/XdgDatenOrdner.cpp
         platform/x11/XdgDatenOrdner.h
     )
-    target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::Xtst X11::Xss)
+    target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::X11_xcb X11::xcb X11::Xtst X11::Xss)
 endif()
 if(WIN32)
     target_sources(fernwerk_lib PRIVATE

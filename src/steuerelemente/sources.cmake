@@ -8,6 +8,7 @@ target_sources(fernwerk_lib PRIVATE
     steuerelemente/HotkeyFeld.h
     steuerelemente/KnopfStil.cpp
     steuerelemente/KnopfStil.h
+    steuerelemente/LogFeld.cpp
     steuerelemente/LogFeld.h
     steuerelemente/Rollbereich.cpp
     steuerelemente/Rollbereich.h

@@ -398,3 +398,64 @@ TEST_F(AnrufFixture, AClipboardFailureEndsTheProcessingAfterTheNumberLine) {
     EXPECT_EQ(logZeilen(), (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030"}));
     EXPECT_EQ(form->AktivesWhatsapp, 0);
 }
+
+// The click goes out before the call's log lines are laid out. They follow complete and in their
+// order: at the replay's first pause, which shows them while it waits, or at the end of the call.
+// The next call's lines come after them.
+TEST_F(AnrufFixture, TheCallsLogLinesFollowItsClickCompleteAndInOrder) {
+    automatik({1});
+    schritte(1, {{"Click", "5", "6"}, {"Warten", "50", nullptr}, {"Paste", nullptr, nullptr}});
+    form->Btn_ClearClick();
+    std::optional<QStringList> vorDemKlick, inDerPause;
+    desktop.eingabe = [&] {
+        if (!vorDemKlick)
+            vorDemKlick = logZeilen();
+        return EingabeZustand{};
+    };
+    desktop.beiJedemPumpen = [&] {
+        QCoreApplication::processEvents();
+        if (!inDerPause)
+            inDerPause = logZeilen();
+    };
+    anruf("1#2#3#4#5#6#030");
+    const QStringList zeilenDesAnrufs{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030",
+                                      "Aktives Whatsapp: 1"};
+    ASSERT_TRUE(vorDemKlick && inDerPause);
+    EXPECT_EQ(*vorDemKlick, QStringList{}) << "laid out before the click";
+    EXPECT_EQ(*inDerPause, zeilenDesAnrufs);
+    EXPECT_EQ(logZeilen(),
+              zeilenDesAnrufs +
+                  QStringList({"Whatsapp 1: 030 eingetippt in „Ziel“",
+                               "Whatsapp 1: Klickpunkt 5,6 gehört zu „Ziel“ (gemerkt)"}));
+
+    // A replay without a pause: the lines go in when the call ends.
+    form->Btn_ClearClick();
+    form->whatsapp[0].tabelle->leeren();
+    schritte(1, {{"Click", "5", "6"}, {"Paste", nullptr, nullptr}});
+    vorDemKlick.reset();
+    anruf("1#2#3#4#5#6#040");
+    EXPECT_EQ(*vorDemKlick, QStringList{});
+    EXPECT_EQ(logZeilen(),
+              (QStringList{"UDP: 1#2#3#4#5#6#040", "Rufnummer: 040", "Aktives Whatsapp: 1",
+                           "Whatsapp 1: 040 eingetippt in „Ziel“"}));
+    EXPECT_EQ(desktop.zwischenablage, "040");
+}
+
+// A line that waited keeps the time it was written, not the time it went in.
+TEST_F(AnrufFixture, AHeldLogLineKeepsTheTimeItWasWritten) {
+    form->Btn_ClearClick();
+    form->cxMemo1->zurueckhalten();
+    const QTime vorher = QTime::currentTime();
+    LogZeile(form->cxMemo1, "gehalten", true);
+    const QTime nachher = QTime::currentTime();
+    QTest::qSleep(30);
+    EXPECT_EQ(form->logText(), "");
+    form->cxMemo1->freigeben();
+    const QString zeile = form->logText();
+    ASSERT_TRUE(zeile.endsWith(">: gehalten")) << zeile.toStdString();
+    const QTime stempel = QTime::fromString(zeile.mid(1, 12), QStringLiteral("HH:mm:ss:zzz"));
+    ASSERT_TRUE(stempel.isValid()) << zeile.toStdString();
+    if (vorher <= nachher) { // not across midnight
+        EXPECT_TRUE(vorher <= stempel && stempel <= nachher) << zeile.toStdString();
+    }
+}

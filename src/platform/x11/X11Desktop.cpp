@@ -221,6 +221,14 @@ void X11Desktop::restoreSequenceKeys() {
     sequenceKeys_.clear();
 }
 
+void X11Desktop::ClickBegins() {
+    x_->beginPointerSequence();
+}
+
+void X11Desktop::ClickEnds() {
+    x_->endPointerSequence();
+}
+
 int16_t X11Desktop::GetKeyState(int vk) {
     bool down = false;
     if (const auto it = ModifierKeysyms.find(vk); it != ModifierKeysyms.end())

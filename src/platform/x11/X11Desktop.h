@@ -42,6 +42,8 @@ public:
     void ReleaseHeldKeys() override;
     void TypingBegins() override;
     void TypingEnds() override;
+    void ClickBegins() override;
+    void ClickEnds() override;
     int16_t GetKeyState(int vk) override;
     uint32_t GetTickCount() override;
     void SleepEx(uint32_t milliseconds, bool alertable) override;

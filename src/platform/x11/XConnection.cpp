@@ -2,14 +2,18 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/scrnsaver.h>
 #include <X11/keysym.h>
+#include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -212,7 +216,19 @@ void XConnection::pointer(int32_t& x, int32_t& y) {
 void XConnection::movePointer(int32_t x, int32_t y) {
     ownInputSent();
     XTestFakeMotionEvent(display_, -1, x, y, CurrentTime);
-    ownInputHandled();
+    if (pointerSequence_ == 0)
+        ownInputHandled();
+}
+
+void XConnection::beginPointerSequence() {
+    ++pointerSequence_;
+}
+
+void XConnection::endPointerSequence() {
+    if (pointerSequence_ == 0 || --pointerSequence_ > 0)
+        return;
+    if (ownInputSince_)
+        ownInputHandled();
 }
 
 void XConnection::ownInputSent() {
@@ -224,6 +240,11 @@ void XConnection::ownInputSent() {
 // its request is handled, before the reply to any later request.
 void XConnection::ownInputHandled() {
     XSync(display_, False);
+    ownInputAnswered();
+}
+
+// After a reply to a request sent behind the input.
+void XConnection::ownInputAnswered() {
     if (ownInputSince_)
         userInput_.eigeneGesendet(*ownInputSince_, nowMs());
     ownInputSince_.reset();
@@ -250,7 +271,8 @@ void XConnection::button1(bool down) {
         if (now >= withoutPause)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ownInputHandled();
+    // The button state came back in a reply: the server has taken the change in.
+    ownInputAnswered();
 }
 
 bool XConnection::button1Down() {
@@ -760,6 +782,12 @@ InputState XConnection::inputState() {
     if (ownInputSince_)
         ownInputHandled(); // a press still waiting for its release
     InputState state;
+    // The keys and the buttons are asked for before the idle time and answered with it: the
+    // three questions take one round trip.
+    xcb_connection_t* const c = XGetXCBConnection(display_);
+    const xcb_query_keymap_cookie_t keymapAsked = xcb_query_keymap(c);
+    const xcb_query_pointer_cookie_t pointerAsked =
+        xcb_query_pointer(c, DefaultRootWindow(display_));
     const int64_t before = nowMs();
     const std::optional<uint32_t> idle = serverIdleMs();
     const int64_t after = nowMs();
@@ -767,8 +795,11 @@ InputState XConnection::inputState() {
         userInput_.desktopMeldet(before - *idle - 1, after - *idle);
     state.msSinceUserInput = idle ? userInput_.msSeit(after) : UINT32_MAX;
 
-    char keys[32];
-    XQueryKeymap(display_, keys);
+    uint8_t keys[32] = {};
+    if (xcb_query_keymap_reply_t* keymap = xcb_query_keymap_reply(c, keymapAsked, nullptr)) {
+        std::copy(std::begin(keymap->keys), std::end(keymap->keys), keys);
+        std::free(keymap);
+    }
     for (unsigned kc = 8; kc < 256 && state.key.empty(); ++kc) {
         if (!(keys[kc / 8] & (1 << (kc % 8))))
             continue;
@@ -781,12 +812,11 @@ InputState XConnection::inputState() {
         else // by its code; appended, as GCC 12 at -O3 warns falsely about "#" + string here
             state.key.assign(1, '#').append(std::to_string(kc));
     }
-    Window root, child;
-    int rootX, rootY, winX, winY;
-    unsigned mask = 0;
-    XQueryPointer(display_, DefaultRootWindow(display_), &root, &child, &rootX, &rootY, &winX,
-                  &winY, &mask);
-    state.button = mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+    if (xcb_query_pointer_reply_t* pointer = xcb_query_pointer_reply(c, pointerAsked, nullptr)) {
+        state.button =
+            pointer->mask & (Button1Mask | Button2Mask | Button3Mask | Button4Mask | Button5Mask);
+        std::free(pointer);
+    }
     return state;
 }
 

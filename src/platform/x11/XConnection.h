@@ -76,6 +76,11 @@ public:
     // count as the outermost one.
     void beginKeySequence();
     void endKeySequence();
+    // Between the two, the moves and buttons of one click: a move is not waited for on its own
+    // (the button change after it is, and the end of the sequence). Nested pairs count as the
+    // outermost one.
+    void beginPointerSequence();
+    void endPointerSequence();
     // Sends whatever requests are still buffered; own input of a key sequence is waited for.
     void flush();
     // Sends them and waits until the server has handled them.
@@ -130,6 +135,7 @@ private:
     // the server has taken it in.
     void ownInputSent();
     void ownInputHandled();
+    void ownInputAnswered();
     std::optional<uint32_t> serverIdleMs();
     bool hasWmState(unsigned long window);
     unsigned long clientIn(unsigned long window, int depth);
@@ -148,6 +154,7 @@ private:
                   netWmWindowType_ = 0;
     std::optional<int64_t> ownInputSince_; // own XTest input the server may not have taken in
     int keySequence_ = 0;
+    int pointerSequence_ = 0;
     struct LockState {
         int group;
         unsigned locks;

@@ -1,5 +1,6 @@
 // The window under a point, the focused window and held keys on X11 with openbox, against two
 // applications with different WM_CLASS and a window of the test's own process.
+#include "automation/Eingabe.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
@@ -181,6 +182,7 @@ TEST_F(Zwei, OwnInputIsNotTheUsers) {
         desktop.keybd_event(vk, 0, 0, 0);
         desktop.keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
     }
+    Mausclick(desktop, ra.x + 30, ra.y + 30); // its moves are not waited for one by one
     EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, nachDemBenutzer + 100)
         << "Fernwerk's own input is left out";
 

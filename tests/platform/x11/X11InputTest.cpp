@@ -49,6 +49,8 @@ TEST(X11Input, LeftClickArrivesAtThePointAndThePointerGoesBack) {
         {a.x + 2, a.y + 2},
         {a.x + a.width - 3, a.y + a.height - 3},
     };
+    // Each call on its own, and the program's click, which sends the moves of one click without
+    // waiting for each: another client sees the pointer back as soon as it returns.
     for (const Punkt& p : points) {
         x.movePointer(7, 9);
         const Punkt start = desktop.GetCursorPos();
@@ -66,6 +68,11 @@ TEST(X11Input, LeftClickArrivesAtThePointAndThePointerGoesBack) {
         EXPECT_EQ(text(target.next(startsWith("release "))), "release" + at);
         EXPECT_EQ(desktop.GetCursorPos(), start);
         EXPECT_EQ(x.pointer(), std::make_pair(7, 9));
+
+        Mausclick(desktop, p.x, p.y);
+        EXPECT_EQ(x.pointer(), std::make_pair(7, 9));
+        EXPECT_EQ(text(target.next(startsWith("press "))), "press" + at);
+        EXPECT_EQ(text(target.next(startsWith("release "))), "release" + at);
     }
 }
 
