@@ -20,14 +20,18 @@ Punkt versetzt(const Rechteck& innen, Punkt versatz) {
     return {innen.x + versatz.x, innen.y + versatz.y};
 }
 
-QString wieEsLag(const FensterLage& lage, const FensterInfo& davor) {
-    if (lage.minimiert)
-        return QStringLiteral("war minimiert");
+// How the window lay before it was brought forward, for the log line. `verschoben`: its point is
+// no longer where it was recorded.
+QString wieEsLag(const FensterLage& lage, const FensterInfo& davor, bool verschoben) {
     if (lage.andererDesktop)
         return QStringLiteral("war auf einem anderen Desktop");
-    if (davor.fenster == lage.info.fenster)
-        return QStringLiteral("war verschoben und verdeckt");
-    return QStringLiteral("war verdeckt von ") + FensterName(davor);
+    if (lage.minimiert)
+        return QStringLiteral("war minimiert");
+    if (!AnwendungsFenster(davor) || davor.fenster == lage.info.fenster)
+        return verschoben ? QStringLiteral("war verschoben") : QStringLiteral("war verdeckt");
+    return (verschoben ? QStringLiteral("war verschoben und verdeckt von ")
+                       : QStringLiteral("war verdeckt von ")) +
+           FensterName(davor);
 }
 
 } // namespace
@@ -115,9 +119,12 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
                 .arg(aufgenommen.y)
                 .arg(FensterName(davor), erwartet.anwendung),
             "Den Messenger von Hand nach vorn holen oder den Klick neu aufnehmen.");
-    protokoll_.zeile(QStringLiteral("Whatsapp %1: %2 nach vorn geholt (%3), %4")
-                         .arg(slot_)
-                         .arg(FensterName(dort), wieEsLag(vorher, davor), klickBei(*q)));
+    protokoll_.zeile(
+        QStringLiteral("Whatsapp %1: %2 nach vorn geholt (%3), %4")
+            .arg(slot_)
+            .arg(FensterName(dort),
+                 wieEsLag(vorher, davor, versetzt(vorher.innen, versatz) != aufgenommen),
+                 klickBei(*q)));
     p = *q;
     unter = dort;
     return std::nullopt;

@@ -134,8 +134,16 @@ TEST_F(Vorholen, TheRecordedWindowIsBroughtForwardAndClickedAtItsOwnPlace) {
                                           {Firefox, 0, 0, 1900, 1000});
          },
          "SetCursorPos(1012,840)",
-         "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verdeckt von „Firefox“), Klick bei "
-         "1012,840 statt 812,640",
+         "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verschoben und verdeckt von „Firefox“), "
+         "Klick bei 1012,840 statt 812,640",
+         1},
+        {"moved by 200 px, the point now on the bare desktop",
+         [&] {
+             messenger() = {WhatsApp, MX + 200, MY + 200, MB, MH};
+         },
+         "SetCursorPos(1012,840)",
+         "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verschoben), Klick bei 1012,840 statt "
+         "812,640",
          1},
         {"moved by 200 px and still over the point",
          [&] {

@@ -349,7 +349,7 @@ FensterLage lage(const x11::WindowPlace& p) {
 } // namespace
 
 bool X11Desktop::SwitchToThisWindow(WindowHandle window) {
-    return window != 0 && x_->activate(window);
+    return window != 0 && x_->present(window);
 }
 
 std::vector<FensterLage> X11Desktop::EnumWindows() {

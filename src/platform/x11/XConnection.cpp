@@ -535,6 +535,28 @@ bool XConnection::activate(uint64_t window) {
     return trap.finish() == 0;
 }
 
+bool XConnection::present(uint64_t window) {
+    const Window root = DefaultRootWindow(display_);
+    std::vector<unsigned long> desktop, current;
+    {
+        RoundTripTrap trap(display_);
+        desktop = cardinals(window, atom("_NET_WM_DESKTOP", netWmDesktop_), XA_CARDINAL);
+        current = cardinals(root, atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_), XA_CARDINAL);
+    }
+    if (!desktop.empty() && !current.empty() && (desktop.front() & 0xFFFFFFFFul) != 0xFFFFFFFFul &&
+        desktop.front() != current.front()) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = root;
+        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(desktop.front());
+        e.xclient.data.l[1] = static_cast<long>(serverTime());
+        XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    return activate(window);
+}
+
 unsigned long XConnection::serverTime() {
     const Window root = DefaultRootWindow(display_);
     if (!timeWindow_) {
@@ -610,14 +632,16 @@ std::optional<WindowPlace> XConnection::placeOf(uint64_t window) {
     const Atom wmState = atom("WM_STATE", wmState_);
     const std::vector<unsigned long> state = cardinals(window, wmState, wmState);
     place.iconic = !state.empty() && state.front() == IconicState;
-    const Atom hidden = atom("_NET_WM_STATE_HIDDEN", netWmStateHidden_);
-    for (unsigned long s : cardinals(window, atom("_NET_WM_STATE", netWmState_), XA_ATOM))
-        place.iconic = place.iconic || s == hidden;
     const auto desktop = cardinals(window, atom("_NET_WM_DESKTOP", netWmDesktop_), XA_CARDINAL);
     const auto current =
         cardinals(root, atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_), XA_CARDINAL);
-    place.otherDesktop = !desktop.empty() && !current.empty() && desktop.front() != 0xFFFFFFFFul &&
+    place.otherDesktop = !desktop.empty() && !current.empty() &&
+                         (desktop.front() & 0xFFFFFFFFul) != 0xFFFFFFFFul &&
                          desktop.front() != current.front();
+    // A window manager hides the windows of other desktops too; that is no minimising.
+    const Atom hidden = atom("_NET_WM_STATE_HIDDEN", netWmStateHidden_);
+    for (unsigned long s : cardinals(window, atom("_NET_WM_STATE", netWmState_), XA_ATOM))
+        place.iconic = place.iconic || (s == hidden && !place.otherDesktop);
     return place;
 }
 

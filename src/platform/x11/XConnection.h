@@ -117,6 +117,9 @@ public:
     // Asks the window manager to activate the window (as a pager would, with the server's
     // current time) and raises it.
     bool activate(uint64_t window);
+    // What a click on the window's entry in a task bar does: to the window's desktop if it lies on
+    // another (a window manager may refuse to activate a window there), then activate().
+    bool present(uint64_t window);
     // The window manager's client windows, the top of its stacking order first.
     std::vector<WindowPlace> clientWindows();
     // Nothing once the window has gone.
