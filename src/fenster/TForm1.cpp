@@ -235,10 +235,6 @@ void TForm1::steuerelementeErstellen() {
         new CheckBox(QStringLiteral("Check_FensterVorholen"), "Fenster nach vorn holen", flaeche);
     Check_FensterVorholen->setGeometry(735, 8, 165, 21);
     Check_FensterVorholen->setChecked(true);
-    Check_FensterVorholen->setToolTip(
-        QStringLiteral("Liegt der Messenger beim Anruf verdeckt, minimiert, auf einem anderen "
-                       "Desktop oder verschoben, wird er nach vorn geholt und an seiner Stelle "
-                       "geklickt."));
 
     // Every status box starts red.
     for (CheckBox* box : {Check_Automatik, Check_RufnummernSperren, Check_PortAktiv})

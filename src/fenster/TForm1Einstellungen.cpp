@@ -218,7 +218,12 @@ void TForm1::einstellungenSchreiben(const QString& iniPfad) {
             break;
         }
     }
-    if (alles || wiederhergestellt_.steuerelemente.contains(FensterVorholenSchluessel))
+    // Written once switched off or once in the file: a file of a version without the switch, or
+    // of a user who never touched it, stays as it was.
+    const QString fehlt = QStringLiteral("\x01");
+    if ((alles || wiederhergestellt_.steuerelemente.contains(FensterVorholenSchluessel)) &&
+        (!Check_FensterVorholen->isChecked() ||
+         ini.liesText(Checkboxen, FensterVorholenSchluessel, fehlt) != fehlt))
         ini.schreibeBool(Checkboxen, FensterVorholenSchluessel, Check_FensterVorholen->isChecked());
     if (alles || wiederhergestellt_.geometrie) {
         ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Height"), height());
