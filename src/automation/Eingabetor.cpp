@@ -78,7 +78,9 @@ Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
 // click only: later clicks of the same replay follow without a gap the user could fill. A click on
 // the window itself would operate its own controls (a Click button would start a recording in the
 // middle of the call); a point recorded with its application is clicked only while that
-// application is on top there.
+// application is on top there. Where the point's place inside its window was kept, the window is
+// first brought to the point's new place (fensterSuchen); the checks below then judge that place
+// as they would judge any.
 Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     if (!wunsch.punkt)
         return verweigern(Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt,
@@ -94,12 +96,10 @@ Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     if (erwartet != klickAnwendungen_.end() && vorholen_ && erwartet->second.versatz)
         if (auto nichtVorn = fensterSuchen(p, unter, erwartet->second, zusatz))
             return std::move(*nichtVorn);
-    if (eigenesFenster_(unter)) {
-        Entscheidung e = verweigern(Verweigerungsgrund::EigenesFenster,
-                                    QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster") + zusatz,
-                                    "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
-        return e;
-    }
+    if (eigenesFenster_(unter))
+        return verweigern(Verweigerungsgrund::EigenesFenster,
+                          QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster") + zusatz,
+                          "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
     if (erwartet != klickAnwendungen_.end())
         if (auto anders = fensterPruefen(p, unter, erwartet->second)) {
             std::get<Verweigerung>(anders->antwort_).text += zusatz;
