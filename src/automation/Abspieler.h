@@ -26,6 +26,12 @@ public:
               Eingabetor::EigenesFensterPruefung eigenesFenster, Tippverzoegerung verzoegerung,
               AbspielProtokoll protokoll);
 
+    // Whether a recorded window found elsewhere is brought forward; on unless switched off.
+    Abspieler& fensterVorholen(bool an) {
+        tor_.fensterVorholen(an);
+        return *this;
+    }
+
     Abspielergebnis abspielen(const QString& nummer);
 
 private:

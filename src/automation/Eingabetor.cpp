@@ -78,31 +78,40 @@ Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
 // click only: later clicks of the same replay follow without a gap the user could fill. A click on
 // the window itself would operate its own controls (a Click button would start a recording in the
 // middle of the call); a point recorded with its application is clicked only while that
-// application is on top there.
+// application is on top there. Where the point's place inside its window was kept, the window is
+// first brought to the point's new place (fensterSuchen); the checks below then judge that place
+// as they would judge any.
 Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     if (!wunsch.punkt)
         return verweigern(Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt,
                           "Den Klick mit „Click“ neu aufnehmen.");
-    const Punkt p = *wunsch.punkt;
+    const Punkt zeilenPunkt = *wunsch.punkt;
+    Punkt p = zeilenPunkt;
     if (!geklickt_)
         if (auto nichtFrei = eingabeFreiAbwarten())
             return std::move(*nichtFrei);
-    const FensterInfo unter = desktop_.WindowFromPoint(p);
+    FensterInfo unter = desktop_.WindowFromPoint(p);
+    const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
+    QString zusatz;
+    if (erwartet != klickAnwendungen_.end() && vorholen_ && erwartet->second.versatz)
+        if (auto nichtVorn = fensterSuchen(p, unter, erwartet->second, zusatz))
+            return std::move(*nichtVorn);
     if (eigenesFenster_(unter))
         return verweigern(Verweigerungsgrund::EigenesFenster,
-                          QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster"),
+                          QStringLiteral("Punkt liegt auf dem Fernwerk-Fenster") + zusatz,
                           "Das Fernwerk-Fenster vom Klickpunkt wegschieben.");
-    if (const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
-        erwartet != klickAnwendungen_.end())
-        if (auto anders = fensterPruefen(p, unter, erwartet->second))
+    if (erwartet != klickAnwendungen_.end())
+        if (auto anders = fensterPruefen(p, unter, erwartet->second)) {
+            std::get<Verweigerung>(anders->antwort_).text += zusatz;
             return std::move(*anders);
+        }
     // The bare desktop, the root or a window manager's own window takes no call, recorded or not.
     if (!AnwendungsFenster(unter))
         return verweigern(
             Verweigerungsgrund::KeinFenster,
             QStringLiteral("unter %1,%2 liegt kein Anwendungsfenster").arg(p.x).arg(p.y),
             "Den Messenger an den Klickpunkt legen oder den Klick neu aufnehmen.");
-    return Entscheidung(Freigabe(Freigabe::Klick{p, unter}));
+    return Entscheidung(Freigabe(Freigabe::Klick{p, unter, zeilenPunkt}));
 }
 
 // The recorded application's own dialog or menu over the point, or another of its windows (a
@@ -172,9 +181,16 @@ void Eingabetor::senden(Freigabe freigabe) {
         klickAnwendung_.reset();
         if (!klick->unter.anwendung.isEmpty())
             klickAnwendung_ = KlickAnwendungVon(klick->unter);
-        const KlickPunkt punkt{slot_, klick->punkt.x, klick->punkt.y};
-        if (klickAnwendung_ && !klickAnwendungen_.contains(punkt))
-            unbestaetigt_[punkt] = *klickAnwendung_;
+        const KlickPunkt punkt{slot_, klick->zeilenPunkt.x, klick->zeilenPunkt.y};
+        if (klickAnwendung_ && !klickAnwendungen_.contains(punkt)) {
+            // Learnt with the place inside its window, so that it is found again once moved.
+            KlickAnwendung gelernt = *klickAnwendung_;
+            if (const auto lage = desktop_.GetWindowPlacement(klick->unter.fenster);
+                lage && lage->innen.enthaelt(klick->punkt))
+                gelernt.versatz =
+                    Punkt{klick->punkt.x - lage->innen.x, klick->punkt.y - lage->innen.y};
+            unbestaetigt_[punkt] = gelernt;
+        }
         return;
     }
     const auto& [tippen, fokus] = std::get<Freigabe::Tippen>(freigabe.was_);

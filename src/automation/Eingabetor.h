@@ -62,6 +62,7 @@ private:
     struct Klick {
         Punkt punkt;
         FensterInfo unter;
+        Punkt zeilenPunkt; // the row's point; another where the window was found elsewhere
     };
     struct Tippen {
         Tippwunsch was;
@@ -99,6 +100,10 @@ public:
                EigenesFensterPruefung eigenesFenster, Tippverzoegerung verzoegerung,
                AbspielProtokoll protokoll);
 
+    // Whether a recorded window that is not on top at its point is looked for and brought
+    // forward; on unless switched off.
+    void fensterVorholen(bool an) { vorholen_ = an; }
+
     Entscheidung pruefen(const Eingabewunsch& wunsch);
     // Sends the input the permit allows; the permit is used up.
     void senden(Freigabe freigabe);
@@ -124,6 +129,14 @@ private:
     bool geklickt_ = false;
     std::optional<Entscheidung> fensterPruefen(Punkt p, const FensterInfo& unter,
                                                const KlickAnwendung& erwartet);
+    bool istAufgenommenesFenster(const FensterInfo& f, const KlickAnwendung& erwartet) const;
+    // Where the recorded window stands now: moves the point with it, bringing the window forward
+    // where it is covered, minimised or on another desktop. A refusal when it was found and did not
+    // come; otherwise the point and the window there for the usual checks, and in `zusatz` what
+    // the refusal that may follow has to add.
+    std::optional<Entscheidung> fensterSuchen(Punkt& p, FensterInfo& unter,
+                                              const KlickAnwendung& erwartet, QString& zusatz);
+    bool vorholen_ = true;
 
     std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
     std::optional<FensterInfo> getipptIn_;

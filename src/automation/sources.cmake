@@ -6,6 +6,7 @@ target_sources(fernwerk_lib PRIVATE
     automation/Eingabe.h
     automation/Eingabetor.cpp
     automation/Eingabetor.h
+    automation/EingabetorVorholen.cpp
     automation/Feldzerlegung.cpp
     automation/Feldzerlegung.h
     automation/Rotation.cpp

@@ -23,16 +23,21 @@ std::optional<AufgenommenerPunkt> KlickAufnehmen(const KlickAufnahmeUmgebung& u,
             break;
         u.desktop.SleepEx(1, false);
     }
+    if (aufgenommen && aufgenommen->unter.fenster != 0 && !aufgenommen->unter.anwendung.isEmpty())
+        if (const auto lage = u.desktop.GetWindowPlacement(aufgenommen->unter.fenster);
+            lage && lage->innen.enthaelt(aufgenommen->punkt))
+            aufgenommen->versatz =
+                Punkt{aufgenommen->punkt.x - lage->innen.x, aufgenommen->punkt.y - lage->innen.y};
     return aufgenommen;
 }
 
-void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot, Punkt p,
-                          const FensterInfo& unter) {
-    const KlickPunkt punkt{slot, p.x, p.y};
-    if (unter.anwendung.isEmpty())
+void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot,
+                          const AufgenommenerPunkt& aufgenommen) {
+    const KlickPunkt punkt{slot, aufgenommen.punkt.x, aufgenommen.punkt.y};
+    if (aufgenommen.unter.anwendung.isEmpty())
         anwendungen.erase(punkt);
     else
-        anwendungen[punkt] = KlickAnwendungVon(unter);
+        anwendungen[punkt] = KlickAnwendungVon(aufgenommen.unter, aufgenommen.versatz);
 }
 
 } // namespace fernwerk

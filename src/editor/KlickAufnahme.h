@@ -15,6 +15,8 @@ namespace fernwerk {
 struct AufgenommenerPunkt {
     Punkt punkt;
     FensterInfo unter; // the window on top there
+    std::optional<Punkt> versatz =
+        std::nullopt; // the point inside that window's client area, where known
 };
 
 struct KlickAufnahmeUmgebung {
@@ -28,7 +30,8 @@ struct KlickAufnahmeUmgebung {
 };
 
 // Writes each point outside Fernwerk's windows into the row's X and Y until the recording stops
-// or the row is deleted; returns the last such point, none when the pointer never left them.
+// or the row is deleted; returns the last such point, none when the pointer never left them, with
+// its place inside its window read once at the end.
 // Each pass ends with the message pump in which a stop arrives, so the row keeps the position read
 // just before it. A short sleep between passes spares a processor core.
 std::optional<AufgenommenerPunkt> KlickAufnehmen(const KlickAufnahmeUmgebung& umgebung,
@@ -37,7 +40,7 @@ std::optional<AufgenommenerPunkt> KlickAufnehmen(const KlickAufnahmeUmgebung& um
 
 // A point on no application's window (the bare desktop) has nothing to remember; an entry left
 // from an earlier recording of the same point would no longer be true.
-void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot, Punkt p,
-                          const FensterInfo& unter);
+void KlickAnwendungMerken(KlickAnwendungen& anwendungen, int slot,
+                          const AufgenommenerPunkt& aufgenommen);
 
 } // namespace fernwerk

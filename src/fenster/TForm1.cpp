@@ -231,6 +231,11 @@ void TForm1::steuerelementeErstellen() {
     };
     reihenfolge_.back().name = IdUDPServer1->objectName();
 
+    Check_FensterVorholen =
+        new CheckBox(QStringLiteral("Check_FensterVorholen"), "Fenster nach vorn holen", flaeche);
+    Check_FensterVorholen->setGeometry(735, 8, 165, 21);
+    Check_FensterVorholen->setChecked(true);
+
     // Every status box starts red.
     for (CheckBox* box : {Check_Automatik, Check_RufnummernSperren, Check_PortAktiv})
         box->setzeStatusFarbe(Rot);

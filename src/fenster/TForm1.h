@@ -188,6 +188,10 @@ public:
     QLabel* cxLabel3 = nullptr;
     QLabel* cxLabel4 = nullptr;
     UdpEmpfaenger* IdUDPServer1 = nullptr;
+    // Whether a replay brings the messenger forward when it is not on top at a recorded point. Not
+    // one of the designed controls: it sits in the free part of the top row, on by default, and
+    // keeps its state under a settings key of its own.
+    CheckBox* Check_FensterVorholen = nullptr;
     // The last call that was meant to be typed and was not, in the log's bottom strip; hidden
     // once a call is typed again.
     QLabel* Label_VerpassterAnruf = nullptr;

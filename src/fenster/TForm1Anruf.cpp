@@ -51,6 +51,7 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
                                          desktop_, schrittTabelle(slot), klickAnwendungen,
                                          [this](const FensterInfo& f) { return EigenesFenster(f); },
                                          tippVerzoegerung(), abspielProtokoll())
+                                         .fensterVorholen(Check_FensterVorholen->isChecked())
                                          .abspielen(*nummer);
     // A table from before click points were recorded with their application learns them from a
     // call that reached its messenger: from then on another application there stops the call.

@@ -42,6 +42,9 @@ void TForm1::bedienungEinrichten() {
                 QStringLiteral("Millisekunden zwischen Drücken und Loslassen einer Taste"));
     beschreiben(EditSpinKey2KeyDelay, QStringLiteral("Key > Key"),
                 QStringLiteral("Millisekunden nach jeder Taste bis zur nächsten"));
+    beschreiben(Check_FensterVorholen, QStringLiteral("Fenster nach vorn holen"),
+                QStringLiteral("Verdeckten, minimierten oder verschobenen Messenger beim Anruf "
+                               "nach vorn holen"));
 
     std::vector<QWidget*> reihe = {cxSpinEdit1,
                                    Check_PortAktiv,
@@ -51,7 +54,8 @@ void TForm1::bedienungEinrichten() {
                                    EditSpin_WarteZeit1,
                                    Check_DebugNachrichten,
                                    EditSpinKeyDownKeyUpDelay,
-                                   EditSpinKey2KeyDelay};
+                                   EditSpinKey2KeyDelay,
+                                   Check_FensterVorholen};
 
     for (int n = 1; n <= SlotAnzahl; ++n) {
         const WhatsappSlot& s = whatsapp[n - 1];

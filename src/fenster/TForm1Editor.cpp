@@ -43,7 +43,7 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     std::erase(zeilenOhnePunkt_, zeile);
     if (zeile.isValid()) {
         if (aufgenommen)
-            KlickAnwendungMerken(klickAnwendungen, slot, aufgenommen->punkt, aufgenommen->unter);
+            KlickAnwendungMerken(klickAnwendungen, slot, *aufgenommen);
         else
             s->tabelle->loeschen(zeile);
     }

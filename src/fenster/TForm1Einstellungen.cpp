@@ -28,6 +28,8 @@ const QString Editfelder = QStringLiteral("Editfelder");
 const QString Hauptfenster = QStringLiteral("Hauptfenster");
 
 const QString KlickAnwendungenDatei = QStringLiteral("KlickAnwendungen.txt");
+// The switch for bringing the messenger forward; on where the file does not say otherwise.
+const QString FensterVorholenSchluessel = QStringLiteral("Check_FensterVorholen");
 
 const char* const TabellenDateien[SlotAnzahl + 1] = {
     "TabelleSperrliste.txt", "TabelleWA1.txt", "TabelleWA2.txt", "TabelleWA3.txt",
@@ -105,6 +107,9 @@ void TForm1::EinstellungenLaden() {
             break;
         }
     }
+
+    Check_FensterVorholen->setChecked(ini.liesBool(Checkboxen, FensterVorholenSchluessel, true));
+    wiederhergestellt_.steuerelemente.insert(FensterVorholenSchluessel);
 
     wiederhergestellt_.geometrie = true;
     setzeHoehe(ini.liesGanzzahl(Hauptfenster, QStringLiteral("Height"), 462));
@@ -213,6 +218,13 @@ void TForm1::einstellungenSchreiben(const QString& iniPfad) {
             break;
         }
     }
+    // Written once switched off or once in the file: a file of a version without the switch, or
+    // of a user who never touched it, stays as it was.
+    const QString fehlt = QStringLiteral("\x01");
+    if ((alles || wiederhergestellt_.steuerelemente.contains(FensterVorholenSchluessel)) &&
+        (!Check_FensterVorholen->isChecked() ||
+         ini.liesText(Checkboxen, FensterVorholenSchluessel, fehlt) != fehlt))
+        ini.schreibeBool(Checkboxen, FensterVorholenSchluessel, Check_FensterVorholen->isChecked());
     if (alles || wiederhergestellt_.geometrie) {
         ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Height"), height());
         ini.schreibeGanzzahl(Hauptfenster, QStringLiteral("Top"), y());

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <vector>
 
 namespace fernwerk {
 
@@ -38,6 +39,28 @@ struct FensterInfo {
     QString titel;
     qint64 prozess = 0; // the owning process where the desktop tells it, else 0
     FensterArt art = FensterArt::Normal;
+};
+
+// A screen rectangle in the pointer's device pixels.
+struct Rechteck {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t breite = 0;
+    int32_t hoehe = 0;
+    bool enthaelt(Punkt p) const {
+        return p.x >= x && p.y >= y && int64_t{p.x} < int64_t{x} + breite &&
+               int64_t{p.y} < int64_t{y} + hoehe;
+    }
+    friend bool operator==(const Rechteck&, const Rechteck&) = default;
+};
+
+// Where a top-level window is: its client area on the screen (where it last stood while minimised
+// or on another desktop), and whether the user can see it at all.
+struct FensterLage {
+    FensterInfo info;
+    Rechteck innen;
+    bool minimiert = false;
+    bool andererDesktop = false; // on a virtual desktop other than the current one
 };
 
 // What the user is doing with keyboard and mouse, Fernwerk's own input left out.
@@ -123,6 +146,17 @@ public:
     virtual void setDeactivationHandler(std::function<void()> handler) = 0;
 
     virtual bool SetForegroundWindow(WindowHandle window) = 0;
+    // Another application's window brought to the user as a click on it in a task bar would:
+    // restored when minimised, the desktop switched to its own, raised and activated. True when
+    // the request went out; whether the window comes is for the caller to see.
+    virtual bool SwitchToThisWindow(WindowHandle /*window*/) { return false; }
+    // The application windows the desktop shows or keeps minimised, the top of the stacking order
+    // first. A desktop that cannot list them gives none.
+    virtual std::vector<FensterLage> EnumWindows() { return {}; }
+    // The place of one of them; nothing once it has gone or where the desktop cannot tell.
+    virtual std::optional<FensterLage> GetWindowPlacement(WindowHandle /*window*/) {
+        return std::nullopt;
+    }
 
     // The top-level window on top at a screen point in the pointer's own coordinates (those of
     // GetCursorPos: device pixels on every scaling), as the screen shows it.

@@ -18,6 +18,7 @@ constexpr int KleinstePixel = 9;
 // needs its entry here; a test of the window finds one that has none.
 const std::pair<const char16_t*, int> TahomaBreiten[] = {
     {u"Debug Nachrichten", 92},
+    {u"Fenster nach vorn holen", 117},
     {u"Rufnummern Sperren", 104},
     {u"Voranstellen", 59},
     {u"Port Aktiv", 47},

@@ -9,8 +9,10 @@ namespace fernwerk {
 
 namespace {
 
-const QByteArray Kopfzeile = QByteArrayLiteral("Fernwerk Klick-Anwendungen 2");
-// What released versions wrote: five fields, the application alone.
+const QByteArray Kopfzeile = QByteArrayLiteral("Fernwerk Klick-Anwendungen 3");
+// What released versions wrote: seven fields without the offset, and five fields, the application
+// alone.
+const QByteArray KopfzeileOhneVersatz = QByteArrayLiteral("Fernwerk Klick-Anwendungen 2");
 const QByteArray KopfzeileOhneFenster = QByteArrayLiteral("Fernwerk Klick-Anwendungen 1");
 
 QByteArray artWort(const std::optional<FensterArt>& art) {
@@ -61,6 +63,19 @@ int32_t ganzzahl(const QByteArray& feld, bool& ok) {
     return static_cast<int32_t>(wert);
 }
 
+// Both fields empty: no offset; one of them alone is damage.
+bool versatzAusFeldern(const QByteArray& x, const QByteArray& y, std::optional<Punkt>& versatz) {
+    versatz.reset();
+    if (x.isEmpty() && y.isEmpty())
+        return true;
+    bool xOk = false, yOk = false;
+    const Punkt p{ganzzahl(x, xOk), ganzzahl(y, yOk)};
+    if (!xOk || !yOk)
+        return false;
+    versatz = p;
+    return true;
+}
+
 } // namespace
 
 QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen) {
@@ -69,7 +84,11 @@ QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen) {
         text += QByteArray::number(punkt.slot) + '\t' + QByteArray::number(punkt.x) + '\t' +
                 QByteArray::number(punkt.y) + '\t' + kodieren(anwendung.anwendung) + '\t' +
                 kodieren(anwendung.klasse) + '\t' + artWort(anwendung.art) + '\t' +
-                kodieren(anwendung.titel) + '\n';
+                kodieren(anwendung.titel) + '\t' +
+                (anwendung.versatz ? QByteArray::number(anwendung.versatz->x) + '\t' +
+                                         QByteArray::number(anwendung.versatz->y)
+                                   : QByteArrayLiteral("\t")) +
+                '\n';
     return text;
 }
 
@@ -79,9 +98,13 @@ KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text) {
     // one was cut short.
     const bool vollstaendig = zeilen.back().isEmpty();
     zeilen.removeLast();
-    if (zeilen.isEmpty() || (zeilen.front() != Kopfzeile && zeilen.front() != KopfzeileOhneFenster))
+    if (zeilen.isEmpty() ||
+        (zeilen.front() != Kopfzeile && zeilen.front() != KopfzeileOhneVersatz &&
+         zeilen.front() != KopfzeileOhneFenster))
         throw KlickAnwendungenFehler("die erste Zeile nennt das Format nicht");
-    const qsizetype feldAnzahl = zeilen.front() == Kopfzeile ? 7 : 5;
+    const qsizetype feldAnzahl = zeilen.front() == Kopfzeile              ? 9
+                                 : zeilen.front() == KopfzeileOhneVersatz ? 7
+                                                                          : 5;
     KlickAnwendungenGelesen gelesen;
     if (!vollstaendig)
         ++gelesen.beschaedigt;
@@ -90,20 +113,22 @@ KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text) {
         bool ok = felder.size() == feldAnzahl;
         KlickPunkt punkt;
         std::optional<FensterArt> art;
+        std::optional<Punkt> versatz;
         if (ok) {
             bool slotOk = false, xOk = false, yOk = false;
             punkt = {static_cast<int>(ganzzahl(felder[0], slotOk)), ganzzahl(felder[1], xOk),
                      ganzzahl(felder[2], yOk)};
             ok = slotOk && xOk && yOk && punkt.slot >= 1 && punkt.slot <= 6 &&
                  !felder[3].isEmpty() && !gelesen.anwendungen.contains(punkt) &&
-                 (feldAnzahl == 5 || artAusWort(felder[5], art));
+                 (feldAnzahl == 5 || artAusWort(felder[5], art)) &&
+                 (feldAnzahl < 9 || versatzAusFeldern(felder[7], felder[8], versatz));
         }
         if (!ok) {
             ++gelesen.beschaedigt;
             continue;
         }
         gelesen.anwendungen[punkt] = {dekodieren(felder[3]), dekodieren(felder[4]), art,
-                                      feldAnzahl == 7 ? dekodieren(felder[6]) : QString()};
+                                      feldAnzahl >= 7 ? dekodieren(felder[6]) : QString(), versatz};
     }
     return gelesen;
 }

@@ -25,18 +25,21 @@ struct KlickPunkt {
 
 // The window a point was recorded on: its application as the desktop names it (on X11 the class
 // of WM_CLASS, klasse stays empty; on Windows the executable's file name and the window class),
-// its kind and its title. Entries from before kind and title were kept have neither: only their
-// application is known.
+// its kind and its title, and where the point lay inside the window's client area. Entries from
+// before kind and title were kept have neither: only their application is known; entries from
+// before the offset was kept are clicked at their screen point alone.
 struct KlickAnwendung {
     QString anwendung;
     QString klasse;
     std::optional<FensterArt> art = std::nullopt;
     QString titel = {};
+    std::optional<Punkt> versatz = std::nullopt; // from the client area's top left corner
     friend bool operator==(const KlickAnwendung&, const KlickAnwendung&) = default;
 };
 
-inline KlickAnwendung KlickAnwendungVon(const FensterInfo& f) {
-    return {f.anwendung, f.klasse, f.art, f.titel};
+inline KlickAnwendung KlickAnwendungVon(const FensterInfo& f,
+                                        std::optional<Punkt> versatz = std::nullopt) {
+    return {f.anwendung, f.klasse, f.art, f.titel, versatz};
 }
 
 using KlickAnwendungen = std::map<KlickPunkt, KlickAnwendung>;
@@ -63,13 +66,14 @@ struct KlickAnwendungenGelesen {
     int beschaedigt = 0;
 };
 
-// The file's bytes: a first line naming the format ("Fernwerk Klick-Anwendungen 2"), then one
+// The file's bytes: a first line naming the format ("Fernwerk Klick-Anwendungen 3"), then one
 // line per point with slot, X, Y, application, window class, kind ("normal", "dialog", "popup",
-// empty where unknown) and title separated by tabs, UTF-8, with '%', tabs, line breaks and other
-// control characters written as %XX.
+// empty where unknown), title and the offset's X and Y (both empty where unknown) separated by
+// tabs, UTF-8, with '%', tabs, line breaks and other control characters written as %XX.
 QByteArray KlickAnwendungenText(const KlickAnwendungen& anwendungen);
-// Reads this format and the one before it ("Fernwerk Klick-Anwendungen 1", lines without kind and
-// title), which released versions wrote. A damaged line (a wrong field, a point already named, a
+// Reads this format and the two before it, which released versions wrote: "Fernwerk
+// Klick-Anwendungen 2" (lines without the offset) and "Fernwerk Klick-Anwendungen 1" (lines
+// without kind, title and offset). A damaged line (a wrong field, a point already named, a
 // last line cut short) costs only that line. Throws KlickAnwendungenFehler when the first line
 // names neither format: such a text is no file of this kind at all.
 KlickAnwendungenGelesen KlickAnwendungenAusText(const QByteArray& text);

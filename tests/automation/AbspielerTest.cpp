@@ -211,9 +211,11 @@ TEST_F(AbspielerFixture, AnUnrecordedPointLearnsItsApplicationFromACallThatReach
     zeilen({{"Click", "300", "300"}, {"Paste", nullptr, nullptr}});
     e = abspieler().abspielen(QStringLiteral("0302"));
     EXPECT_TRUE(e.getipptIn) << "typed where it clicked";
-    EXPECT_EQ(e.gelernt,
-              (KlickAnwendungen{
-                  {{1, 300, 300}, {"Firefox", {}, FensterArt::Normal, "Mozilla Firefox"}}}));
+    EXPECT_EQ(
+        e.gelernt,
+        (KlickAnwendungen{{{1, 300, 300},
+                           {"Firefox", {}, FensterArt::Normal, "Mozilla Firefox", Punkt{50, 50}}}}))
+        << "learnt with its place in the window, where the desktop tells it";
 
     desktop.fokus = WhatsApp; // typing would go elsewhere than the click
     e = abspieler().abspielen(QStringLiteral("0303"));

@@ -4,5 +4,6 @@ fernwerk_add_test(automation_tests SOURCES
     automation/FeldzerlegungTest.cpp
     automation/RotationTest.cpp
     automation/TitelRegelTest.cpp
+    automation/VorholenTest.cpp
     automation/WartenTest.cpp
 )

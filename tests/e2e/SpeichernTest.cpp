@@ -29,8 +29,9 @@ void schreibeTabellen(const Speicherordner& speicher) {
     // With the applications of the click points, as a folder the program has saved holds them.
     QFile anwendungen(speicher.pfad("KlickAnwendungen.txt"));
     ASSERT_TRUE(anwendungen.open(QIODevice::WriteOnly));
-    anwendungen.write("Fernwerk Klick-Anwendungen 2\n1\t640\t512\tWhatsApp\t\tnormal\tWhatsApp\n"
-                      "3\t-5\t7\tWhatsApp\t\tdialog\t(2) WhatsApp\n");
+    anwendungen.write("Fernwerk Klick-Anwendungen 3\n"
+                      "1\t640\t512\tWhatsApp\t\tnormal\tWhatsApp\t40\t12\n"
+                      "3\t-5\t7\tWhatsApp\t\tdialog\t(2) WhatsApp\t\t\n");
 }
 
 QMap<QString, QByteArray> tabellen(const Speicherordner& speicher) {

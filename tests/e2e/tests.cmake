@@ -11,6 +11,7 @@ fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/Speicherordner.cpp
     e2e/Speicherordner.h
     e2e/StartTest.cpp
+    e2e/VorholenTagTest.cpp
     e2e/VolleFestplatteTest.cpp
     e2e/WaehrendDesAbspielensTest.cpp
     e2e/XFenster.cpp

@@ -192,11 +192,12 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                            "Whatsapp 1: Klickpunkt 100,200 gehört zu „Ziel“ (gemerkt)"}));
     EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^MsgWait")).size(), 3)
         << "the Warten row waited 3 ticks";
-    EXPECT_EQ(desktop.abfragen,
-              (QStringList{"Benutzereingabe", "WindowFromPoint(100,200)", "Benutzereingabe",
-                           "GetForegroundWindow", "WindowFromPoint(0,7)"}))
+    EXPECT_EQ(desktop.abfragen, (QStringList{"Benutzereingabe", "WindowFromPoint(100,200)",
+                                             "GetWindowPlacement(2147418113)", "Benutzereingabe",
+                                             "GetForegroundWindow", "WindowFromPoint(0,7)",
+                                             "GetWindowPlacement(2147418113)"}))
         << "the user's keys and buttons before the first click and before typing, the window at "
-           "each point, the focus before typing";
+           "each point and, for points without a record, its place, the focus before typing";
 }
 
 TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {

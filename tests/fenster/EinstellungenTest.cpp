@@ -152,6 +152,33 @@ TEST_F(EinstellungenFixture, TextsCaptionsAndGeometryComeBackAsStored) {
     EXPECT_EQ(ini.liesGanzzahl("Hauptfenster", "Left", 99), 200);
 }
 
+// Bringing the messenger forward is on where the file says nothing; switched off it is saved under
+// its own key and comes back off, and switched on again it stays on.
+TEST_F(EinstellungenFixture, TheSwitchForBringingTheMessengerForwardKeepsItsOwnKey) {
+    iniSchreiben("[Checkboxen]\nCheck_Automatik=1\n");
+    form->EinstellungenLaden();
+    EXPECT_TRUE(form->Check_FensterVorholen->isChecked()) << "on by default";
+    form->EinstellungenSpeichern();
+    EXPECT_FALSE(lesen("Einstellungen.ini").contains("FensterVorholen")) << "not touched: no key";
+
+    form->Check_FensterVorholen->setzeStatus(false);
+    form->EinstellungenSpeichern();
+    EXPECT_EQ(IniDatei::laden(ordner + "Einstellungen.ini")
+                  .liesText("Checkboxen", "Check_FensterVorholen", "(missing)"),
+              "0");
+    form->Check_FensterVorholen->setzeStatus(true);
+    form->EinstellungenLaden();
+    EXPECT_FALSE(form->Check_FensterVorholen->isChecked()) << "restored off";
+
+    form->Check_FensterVorholen->setzeStatus(true);
+    form->EinstellungenSpeichern();
+    form->EinstellungenLaden();
+    EXPECT_TRUE(form->Check_FensterVorholen->isChecked()) << "restored on";
+    EXPECT_EQ(IniDatei::laden(ordner + "Einstellungen.ini")
+                  .liesText("Checkboxen", "Check_FensterVorholen", "(missing)"),
+              "1");
+}
+
 TEST_F(EinstellungenFixture, TablesAreRestoredAndAMissingFileLeavesItsTableAlone) {
     tabelleSchreiben("TabelleSperrliste.txt", 1, {"030", "040"});
     tabelleSchreiben("TabelleWA2.txt", 3, {"Paste"});

@@ -86,16 +86,18 @@ TEST_F(KlickAnwendungenFixture, ARecordedClickKeepsItsApplicationAcrossARestart)
     aufnehmen(4, {b, drauf()});
     EXPECT_EQ(
         form->klickAnwendungen,
-        (KlickAnwendungen{{{2, a.x, a.y}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp"}},
-                          {{4, b.x, b.y}, {"Firefox", {}, FensterArt::Dialog, "Einstellungen"}}}));
+        (KlickAnwendungen{
+            {{2, a.x, a.y}, {"WhatsApp", {}, FensterArt::Normal, "WhatsApp"}},
+            {{4, b.x, b.y}, {"Firefox", {}, FensterArt::Dialog, "Einstellungen", Punkt{0, 0}}}}))
+        << "with the place inside the window where the desktop tells it";
 
     // An entry whose point no slot clicks any more is not kept.
     form->klickAnwendungen[{5, 1, 2}] = {"Alt", {}};
     ASSERT_TRUE(speichern());
     EXPECT_EQ(
         lesen("KlickAnwendungen.txt"),
-        QStringLiteral("Fernwerk Klick-Anwendungen 2\n2\t%1\t%2\tWhatsApp\t\tnormal\tWhatsApp\n"
-                       "4\t%3\t%4\tFirefox\t\tdialog\tEinstellungen\n")
+        QStringLiteral("Fernwerk Klick-Anwendungen 3\n2\t%1\t%2\tWhatsApp\t\tnormal\tWhatsApp\t\t\n"
+                       "4\t%3\t%4\tFirefox\t\tdialog\tEinstellungen\t0\t0\n")
             .arg(a.x)
             .arg(a.y)
             .arg(b.x)
@@ -176,9 +178,9 @@ TEST_F(KlickAnwendungenFixture, ADamagedLineCostsOnlyItsEntryAndTheRestIsSavedBa
         EXPECT_EQ(logOhneStempel(*zweites).filter("KlickAnwendungen"), QStringList{f.zeile});
         EXPECT_EQ(zweites->klickAnwendungen, (KlickAnwendungen{{{1, 10, 20}, {"WhatsApp", {}}},
                                                                {{1, 30, 40}, {"Signal", {}}}}));
-        EXPECT_EQ(lesen("KlickAnwendungen.txt"), "Fernwerk Klick-Anwendungen 2\n"
-                                                 "1\t10\t20\tWhatsApp\t\t\t\n"
-                                                 "1\t30\t40\tSignal\t\t\t\n")
+        EXPECT_EQ(lesen("KlickAnwendungen.txt"), "Fernwerk Klick-Anwendungen 3\n"
+                                                 "1\t10\t20\tWhatsApp\t\t\t\t\t\n"
+                                                 "1\t30\t40\tSignal\t\t\t\t\t\n")
             << "saved back";
         EXPECT_EQ(logOhneStempel(*neuStarten()).filter("KlickAnwendungen"), QStringList{})
             << "the next start finds nothing to skip";
@@ -213,7 +215,7 @@ TEST_F(KlickAnwendungenFixture, AFileOverTheSizeBoundIsSetAsideUnread) {
     zweites->FormCloseQuery(darf);
     EXPECT_TRUE(darf);
     EXPECT_EQ(lesen("KlickAnwendungen.txt"),
-              "Fernwerk Klick-Anwendungen 2\n1\t10\t20\tWhatsApp\t\t\t\n");
+              "Fernwerk Klick-Anwendungen 3\n1\t10\t20\tWhatsApp\t\t\t\t\t\n");
     EXPECT_EQ(QFileInfo(ordner + "KlickAnwendungen.txt.zu-gross").size(), groesse);
 }
 

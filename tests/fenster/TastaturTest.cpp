@@ -29,7 +29,8 @@ struct Tastatur : FensterFixture {
                                    f.EditSpin_WarteZeit1,
                                    f.Check_DebugNachrichten,
                                    f.EditSpinKeyDownKeyUpDelay,
-                                   f.EditSpinKey2KeyDelay};
+                                   f.EditSpinKey2KeyDelay,
+                                   f.Check_FensterVorholen};
         for (const WhatsappSlot& s : f.whatsapp)
             r.insert(r.end(), {s.ansicht, s.click, s.paste, s.warten, s.loeschen, s.aktiv});
         r.insert(r.end(), {f.Tabelle_SperrlisteAnsicht, f.Btn_RufnummernSperreClear,

@@ -22,6 +22,8 @@ inline void PrintTo(const KlickAnwendung& a, std::ostream* os) {
     else
         *os << "normal";
     *os << " \"" << a.titel.toStdString() << '"';
+    if (a.versatz)
+        *os << " +" << a.versatz->x << ',' << a.versatz->y;
 }
 
 } // namespace fernwerk

@@ -219,6 +219,71 @@ void XTestClient::requestClose(unsigned long window) {
     XSync(display_, False);
 }
 
+namespace {
+void toRoot(Display* d, unsigned long window, const char* type, long a, long b = 0) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, type, False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = a;
+    e.xclient.data.l[1] = b;
+    XSendEvent(d, DefaultRootWindow(d), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &e);
+    XSync(d, False);
+}
+
+long cardinal(Display* d, unsigned long window, const char* name, Atom type) {
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(d, window, XInternAtom(d, name, False), 0, 1, False, type, &actual,
+                           &format, &items, &after, &data) == Success &&
+        actual == type && format == 32 && items == 1)
+        value = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+} // namespace
+
+void XTestClient::minimise(unsigned long window) {
+    toRoot(display_, window, "WM_CHANGE_STATE", IconicState);
+}
+
+bool XTestClient::minimised(unsigned long window) {
+    const Atom wmState = XInternAtom(display_, "WM_STATE", False);
+    return cardinal(display_, window, "WM_STATE", wmState) == IconicState;
+}
+
+void XTestClient::setDesktopCount(int count) {
+    toRoot(display_, DefaultRootWindow(display_), "_NET_NUMBER_OF_DESKTOPS", count);
+}
+
+int XTestClient::desktopCount() {
+    return static_cast<int>(
+        cardinal(display_, DefaultRootWindow(display_), "_NET_NUMBER_OF_DESKTOPS", XA_CARDINAL));
+}
+
+void XTestClient::showDesktop(int desktop) {
+    toRoot(display_, DefaultRootWindow(display_), "_NET_CURRENT_DESKTOP", desktop, CurrentTime);
+}
+
+int XTestClient::currentDesktop() {
+    return static_cast<int>(
+        cardinal(display_, DefaultRootWindow(display_), "_NET_CURRENT_DESKTOP", XA_CARDINAL));
+}
+
+void XTestClient::moveToDesktop(unsigned long window, int desktop) {
+    toRoot(display_, window, "_NET_WM_DESKTOP", desktop, 2);
+}
+
+int XTestClient::desktopOf(unsigned long window) {
+    return static_cast<int>(cardinal(display_, window, "_NET_WM_DESKTOP", XA_CARDINAL));
+}
+
 XTestClient::Rect XTestClient::area(unsigned long window) {
     Window root, child;
     int x, y;

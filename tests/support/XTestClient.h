@@ -61,6 +61,18 @@ public:
     void moveFrame(unsigned long window, int x, int y, int width = 0, int height = 0);
     // What the frame's close button does: asks the window manager to close the window.
     void requestClose(unsigned long window);
+    // What the frame's minimise button does (ICCCM's WM_CHANGE_STATE to IconicState).
+    void minimise(unsigned long window);
+    // Iconified, as WM_STATE says.
+    bool minimised(unsigned long window);
+    // The virtual desktops as a pager sets them: how many there are, which one is shown, and on
+    // which one a window lies.
+    void setDesktopCount(int count);
+    int desktopCount();
+    void showDesktop(int desktop);
+    int currentDesktop();
+    void moveToDesktop(unsigned long window, int desktop);
+    int desktopOf(unsigned long window);
 
     // Grabs the key with Alt (and with Num Lock) on the root window, as another program
     // holding that hotkey would; false when the grab fails.

@@ -171,10 +171,57 @@ bool FakeDesktop::SetForegroundWindow(WindowHandle) {
     return true;
 }
 
+bool FakeDesktop::SwitchToThisWindow(WindowHandle window) {
+    aufrufe.append(QStringLiteral("SwitchToThisWindow(%1)").arg(window));
+    if (nachVornVerweigert)
+        return true;
+    for (int i = 1; i < nachVornNachPumpen; ++i)
+        beimPumpen([] {});
+    if (nachVornNachPumpen <= 0)
+        nachVornHolen(window);
+    else
+        beimPumpen([this, window] { nachVornHolen(window); });
+    return true;
+}
+
+void FakeDesktop::nachVornHolen(WindowHandle window) {
+    const auto f = std::find_if(fensterStapel.begin(), fensterStapel.end(),
+                                [&](const Fenster& f) { return f.info.fenster == window; });
+    if (f == fensterStapel.end())
+        return;
+    Fenster oben = *f;
+    oben.minimiert = oben.andererDesktop = false;
+    fensterStapel.erase(f);
+    fensterStapel.push_back(oben);
+}
+
+namespace {
+FensterLage lageVon(const FakeDesktop::Fenster& f) {
+    return {f.info, {f.x, f.y, f.breite, f.hoehe}, f.minimiert, f.andererDesktop};
+}
+} // namespace
+
+std::vector<FensterLage> FakeDesktop::EnumWindows() {
+    abfragen.append(QStringLiteral("EnumWindows"));
+    std::vector<FensterLage> liste;
+    for (auto f = fensterStapel.rbegin(); f != fensterStapel.rend(); ++f)
+        liste.push_back(lageVon(*f));
+    return liste;
+}
+
+std::optional<FensterLage> FakeDesktop::GetWindowPlacement(WindowHandle window) {
+    abfragen.append(QStringLiteral("GetWindowPlacement(%1)").arg(window));
+    for (const Fenster& f : fensterStapel)
+        if (f.info.fenster == window)
+            return lageVon(f);
+    return std::nullopt;
+}
+
 FensterInfo FakeDesktop::WindowFromPoint(Punkt p) {
     abfragen.append(QStringLiteral("WindowFromPoint(%1,%2)").arg(p.x).arg(p.y));
     for (auto f = fensterStapel.rbegin(); f != fensterStapel.rend(); ++f)
-        if (p.x >= f->x && p.x < f->x + f->breite && p.y >= f->y && p.y < f->y + f->hoehe)
+        if (!f->minimiert && !f->andererDesktop && p.x >= f->x && p.x < f->x + f->breite &&
+            p.y >= f->y && p.y < f->y + f->hoehe)
             return f->info;
     return unbedeckt;
 }

@@ -37,11 +37,18 @@ public:
     // point, the point shows `unbedeckt`. `fokus` has the keyboard focus. The queries that read
     // them go to `abfragen` ("WindowFromPoint(100,200)", "GetForegroundWindow",
     // "Benutzereingabe"), not to `aufrufe`: they change nothing on the desktop.
+    // A window's rectangle is its client area. Minimised or on another desktop, it shows nowhere.
     struct Fenster {
         FensterInfo info;
         int32_t x, y, breite, hoehe;
+        bool minimiert = false;
+        bool andererDesktop = false;
     };
     std::vector<Fenster> fensterStapel;
+    // SwitchToThisWindow brings the window to the top of the stack, restored and on this desktop,
+    // after this many ProcessMessages; never while `nachVornVerweigert`.
+    int nachVornNachPumpen = 0;
+    bool nachVornVerweigert = false;
     // The target's handle lies far from the handles Qt gives the test's own windows (it counts
     // from 1 on the offscreen platform), so it is never taken for one of them.
     static constexpr WindowHandle ZielFenster = 0x7FFF0001;
@@ -94,6 +101,9 @@ public:
     void setHotkeyHandler(std::function<void(uint32_t)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;
+    bool SwitchToThisWindow(WindowHandle window) override;
+    std::vector<FensterLage> EnumWindows() override;
+    std::optional<FensterLage> GetWindowPlacement(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
     EingabeZustand Benutzereingabe() override;
@@ -101,6 +111,7 @@ public:
     void SetClipboardText(const QString& text) override;
 
 private:
+    void nachVornHolen(WindowHandle window);
     std::deque<std::function<void()>> einmalig_;
     std::function<void(uint32_t)> hotkeyHandler_;
     std::function<void()> deaktivierung_;

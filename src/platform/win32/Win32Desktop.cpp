@@ -170,6 +170,35 @@ FensterInfo info(const win32::WindowFacts& f) {
 }
 } // namespace
 
+namespace {
+FensterLage lage(const win32::WindowPlace& p) {
+    return {info(p.facts), {p.x, p.y, p.width, p.height}, p.iconic, p.cloaked};
+}
+} // namespace
+
+// The foreground lock may keep the window from the focus; raised, it takes the click, and the
+// click gives it the focus. Whether it stands on top at its point is for the caller to see.
+bool Win32Desktop::SwitchToThisWindow(WindowHandle window) {
+    if (window == 0)
+        return false;
+    api_.SwitchToThisWindow(window);
+    return true;
+}
+
+std::vector<FensterLage> Win32Desktop::EnumWindows() {
+    std::vector<FensterLage> liste;
+    for (const win32::WindowPlace& p : api_.EnumWindows())
+        liste.push_back(lage(p));
+    return liste;
+}
+
+std::optional<FensterLage> Win32Desktop::GetWindowPlacement(WindowHandle window) {
+    const auto p = api_.placeOf(window);
+    if (!p)
+        return std::nullopt;
+    return lage(*p);
+}
+
 FensterInfo Win32Desktop::WindowFromPoint(Punkt p) {
     return info(api_.WindowFromPoint({p.x, p.y}));
 }

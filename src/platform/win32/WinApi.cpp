@@ -200,6 +200,73 @@ bool WinApi::SetForegroundWindow(uintptr_t window) {
     return ::SetForegroundWindow(hwnd(window)) != FALSE;
 }
 
+bool WinApi::SwitchToThisWindow(uintptr_t window) {
+    const HWND w = hwnd(window);
+    if (!::IsWindow(w))
+        return false;
+    if (::IsIconic(w))
+        ::ShowWindow(w, SW_RESTORE);
+    ::BringWindowToTop(w);
+    ::SetForegroundWindow(w);
+    return ::GetForegroundWindow() == w;
+}
+
+namespace {
+
+// Windows 8 and later hide the windows of other virtual desktops by cloaking them; Wine and older
+// systems have no such attribute, and nothing is cloaked there.
+bool cloaked(HWND window) {
+    using Get = HRESULT(WINAPI*)(HWND, DWORD, PVOID, DWORD);
+    static const Get get = [] {
+        const HMODULE dwm = ::LoadLibraryW(L"dwmapi.dll");
+        return dwm ? reinterpret_cast<Get>(
+                         reinterpret_cast<void*>(::GetProcAddress(dwm, "DwmGetWindowAttribute")))
+                   : nullptr;
+    }();
+    constexpr DWORD DwmwaCloaked = 14;
+    DWORD value = 0;
+    return get && SUCCEEDED(get(window, DwmwaCloaked, &value, sizeof value)) && value != 0;
+}
+
+std::optional<WindowPlace> placeOfWindow(HWND window) {
+    if (!::IsWindow(window))
+        return std::nullopt;
+    WindowPlace place;
+    place.facts = factsOf(window);
+    place.iconic = ::IsIconic(window) != FALSE;
+    place.cloaked = cloaked(window);
+    RECT client{};
+    POINT origin{0, 0};
+    if (!::GetClientRect(window, &client) || !::ClientToScreen(window, &origin))
+        return std::nullopt;
+    place.x = origin.x;
+    place.y = origin.y;
+    place.width = client.right - client.left;
+    place.height = client.bottom - client.top;
+    return place;
+}
+
+BOOL CALLBACK collectWindow(HWND window, LPARAM list) {
+    if (::IsWindowVisible(window))
+        if (auto place = placeOfWindow(window))
+            reinterpret_cast<std::vector<WindowPlace>*>(list)->push_back(std::move(*place));
+    return TRUE;
+}
+
+} // namespace
+
+std::vector<WindowPlace> WinApi::EnumWindows() {
+    const PerMonitorAware physical;
+    std::vector<WindowPlace> places;
+    ::EnumWindows(collectWindow, reinterpret_cast<LPARAM>(&places));
+    return places;
+}
+
+std::optional<WindowPlace> WinApi::placeOf(uintptr_t window) {
+    const PerMonitorAware physical;
+    return placeOfWindow(hwnd(window));
+}
+
 WindowFacts WinApi::WindowFromPoint(Point p) {
     const PerMonitorAware physical;
     const HWND under = ::WindowFromPoint(POINT{p.x, p.y});

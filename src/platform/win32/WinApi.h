@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace fernwerk::win32 {
 
@@ -29,6 +30,16 @@ struct WindowFacts {
     std::u16string title;
     uint32_t processId = 0;
     WindowKind kind = WindowKind::Normal;
+};
+
+// Where a top-level window is: its client area in physical screen pixels (meaningless while it
+// is minimised), whether it is minimised, and whether the system hides it on another virtual
+// desktop (DWM cloaks such windows).
+struct WindowPlace {
+    WindowFacts facts;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool iconic = false;
+    bool cloaked = false;
 };
 
 // What the user holds and how long ago the user's own input was.
@@ -75,6 +86,17 @@ public:
     static std::optional<uint32_t> hotkeyId(const void* nativeMessage);
 
     bool SetForegroundWindow(uintptr_t window);
+    // Another program's window brought to the user: restored when minimised (ShowWindow with
+    // SW_RESTORE), raised (BringWindowToTop) and made the foreground window
+    // (SetForegroundWindow). The system may refuse the last step to a program that is not in
+    // front and did not receive the user's last input (the foreground lock): then the window
+    // stands raised without the focus, and the click on it activates it. True when it became
+    // the foreground window.
+    bool SwitchToThisWindow(uintptr_t window);
+    // The visible top-level windows, the top of the stacking order first (EnumWindows' order).
+    std::vector<WindowPlace> EnumWindows();
+    // Nothing once the window has gone.
+    std::optional<WindowPlace> placeOf(uintptr_t window);
 
     // The top-level window on top at a screen point in physical pixels (GetCursorPos's on any
     // scaling): WindowFromPoint and its root ancestor (GetAncestor with GA_ROOT).

@@ -350,6 +350,32 @@ FensterInfo info(const x11::WindowFacts& f) {
 }
 } // namespace
 
+namespace {
+FensterLage lage(const x11::WindowPlace& p) {
+    return {info(p.facts), {p.x, p.y, p.width, p.height}, p.iconic, p.otherDesktop};
+}
+} // namespace
+
+bool X11Desktop::SwitchToThisWindow(WindowHandle window) {
+    return window != 0 && x_->present(window);
+}
+
+std::vector<FensterLage> X11Desktop::EnumWindows() {
+    std::vector<FensterLage> liste;
+    for (const x11::WindowPlace& p : x_->clientWindows())
+        liste.push_back(lage(p));
+    return liste;
+}
+
+std::optional<FensterLage> X11Desktop::GetWindowPlacement(WindowHandle window) {
+    if (window == 0)
+        return std::nullopt;
+    const auto p = x_->placeOf(window);
+    if (!p)
+        return std::nullopt;
+    return lage(*p);
+}
+
 // The pointer's coordinates are the root window's, in device pixels, whatever Qt's scaling.
 FensterInfo X11Desktop::WindowFromPoint(Punkt p) {
     return info(x_->topLevelAt(p.x, p.y));

@@ -56,6 +56,11 @@ public:
     void setHotkeyHandler(std::function<void(uint32_t id)> handler) override;
     void setDeactivationHandler(std::function<void()> handler) override;
     bool SetForegroundWindow(WindowHandle window) override;
+    // As a pager: to the window's desktop, then the activation request, on which the window
+    // manager restores, raises and focuses it.
+    bool SwitchToThisWindow(WindowHandle window) override;
+    std::vector<FensterLage> EnumWindows() override;
+    std::optional<FensterLage> GetWindowPlacement(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
     EingabeZustand Benutzereingabe() override;

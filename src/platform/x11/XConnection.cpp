@@ -161,6 +161,8 @@ XConnection::XConnection() : display_(XOpenDisplay(nullptr)) {
 
 XConnection::~XConnection() {
     forgetKeymap();
+    if (timeWindow_)
+        XDestroyWindow(display_, timeWindow_);
     XCloseDisplay(display_);
 }
 
@@ -537,19 +539,132 @@ void XConnection::ungrabKey(unsigned keycode, uint32_t modifiers) {
     trap.finish();
 }
 
+// A window manager with focus-stealing prevention weighs a request by its time; a pager sends the
+// time of the user's click, and this request stands for one.
 bool XConnection::activate(uint64_t window) {
+    const unsigned long now = serverTime();
     XEvent e{};
     e.xclient.type = ClientMessage;
     e.xclient.window = window;
-    e.xclient.message_type = XInternAtom(display_, "_NET_ACTIVE_WINDOW", False);
+    e.xclient.message_type = atom("_NET_ACTIVE_WINDOW", netActiveWindow_);
     e.xclient.format = 32;
     e.xclient.data.l[0] = 2; // request from a pager: the user asked for it
-    e.xclient.data.l[1] = CurrentTime;
+    e.xclient.data.l[1] = static_cast<long>(now);
     ErrorTrap trap(display_);
     XSendEvent(display_, DefaultRootWindow(display_), False,
                SubstructureRedirectMask | SubstructureNotifyMask, &e);
     XRaiseWindow(display_, window);
     return trap.finish() == 0;
+}
+
+bool XConnection::present(uint64_t window) {
+    const Window root = DefaultRootWindow(display_);
+    std::vector<unsigned long> desktop, current;
+    {
+        RoundTripTrap trap(display_);
+        desktop = cardinals(window, atom("_NET_WM_DESKTOP", netWmDesktop_), XA_CARDINAL);
+        current = cardinals(root, atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_), XA_CARDINAL);
+    }
+    if (!desktop.empty() && !current.empty() && (desktop.front() & 0xFFFFFFFFul) != 0xFFFFFFFFul &&
+        desktop.front() != current.front()) {
+        XEvent e{};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = root;
+        e.xclient.message_type = atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = static_cast<long>(desktop.front());
+        e.xclient.data.l[1] = static_cast<long>(serverTime());
+        XSendEvent(display_, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    }
+    return activate(window);
+}
+
+unsigned long XConnection::serverTime() {
+    const Window root = DefaultRootWindow(display_);
+    if (!timeWindow_) {
+        XSetWindowAttributes attributes{};
+        attributes.event_mask = PropertyChangeMask;
+        attributes.override_redirect = True;
+        timeWindow_ = XCreateWindow(display_, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent,
+                                    CWEventMask | CWOverrideRedirect, &attributes);
+    }
+    const Atom property = atom("_FERNWERK_ZEIT", fernwerkZeit_);
+    XChangeProperty(display_, timeWindow_, property, XA_CARDINAL, 32, PropModeReplace, nullptr, 0);
+    XEvent e{};
+    XWindowEvent(display_, timeWindow_, PropertyChangeMask, &e);
+    return e.xproperty.time;
+}
+
+std::vector<unsigned long> XConnection::cardinals(unsigned long window, unsigned long property,
+                                                  unsigned long type) {
+    std::vector<unsigned long> values;
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display_, window, property, 0, 4096, False, type, &actual, &format,
+                           &items, &after, &data) == Success &&
+        actual == type && format == 32) {
+        const auto* v = reinterpret_cast<const unsigned long*>(data);
+        values.assign(v, v + items);
+    }
+    if (data)
+        XFree(data);
+    return values;
+}
+
+// _NET_CLIENT_LIST_STACKING lists bottom to top; a window manager without it gives its clients
+// in the order they were mapped.
+std::vector<WindowPlace> XConnection::clientWindows() {
+    const Window root = DefaultRootWindow(display_);
+    std::vector<unsigned long> clients;
+    {
+        RoundTripTrap trap(display_);
+        clients =
+            cardinals(root, atom("_NET_CLIENT_LIST_STACKING", netClientListStacking_), XA_WINDOW);
+        if (clients.empty())
+            clients = cardinals(root, atom("_NET_CLIENT_LIST", netClientList_), XA_WINDOW);
+    }
+    std::vector<WindowPlace> places;
+    for (auto w = clients.rbegin(); w != clients.rend(); ++w)
+        if (auto place = placeOf(*w))
+            places.push_back(std::move(*place));
+    return places;
+}
+
+// Iconified as ICCCM's WM_STATE says or as _NET_WM_STATE_HIDDEN says; a window on all desktops
+// (0xFFFFFFFF) is on the current one.
+std::optional<WindowPlace> XConnection::placeOf(uint64_t window) {
+    const Window root = DefaultRootWindow(display_);
+    RoundTripTrap trap(display_);
+    XWindowAttributes attributes{};
+    if (!XGetWindowAttributes(display_, window, &attributes))
+        return std::nullopt;
+    WindowPlace place;
+    Window child = None;
+    int x = 0, y = 0;
+    if (!XTranslateCoordinates(display_, window, root, 0, 0, &x, &y, &child))
+        return std::nullopt;
+    place.x = x;
+    place.y = y;
+    place.width = attributes.width;
+    place.height = attributes.height;
+    place.facts = factsOf(window);
+    place.facts.title = titleOf(window);
+    const Atom wmState = atom("WM_STATE", wmState_);
+    const std::vector<unsigned long> state = cardinals(window, wmState, wmState);
+    place.iconic = !state.empty() && state.front() == IconicState;
+    const auto desktop = cardinals(window, atom("_NET_WM_DESKTOP", netWmDesktop_), XA_CARDINAL);
+    const auto current =
+        cardinals(root, atom("_NET_CURRENT_DESKTOP", netCurrentDesktop_), XA_CARDINAL);
+    place.otherDesktop = !desktop.empty() && !current.empty() &&
+                         (desktop.front() & 0xFFFFFFFFul) != 0xFFFFFFFFul &&
+                         desktop.front() != current.front();
+    // A window manager hides the windows of other desktops too; that is no minimising.
+    const Atom hidden = atom("_NET_WM_STATE_HIDDEN", netWmStateHidden_);
+    for (unsigned long s : cardinals(window, atom("_NET_WM_STATE", netWmState_), XA_ATOM))
+        place.iconic = place.iconic || (s == hidden && !place.otherDesktop);
+    return place;
 }
 
 unsigned long XConnection::atom(const char* name, unsigned long& cache) {

@@ -38,6 +38,15 @@ struct WindowFacts {
     WindowKind kind = WindowKind::Normal;
 };
 
+// Where a top-level window is: its client area on the root window (where it last stood while
+// iconified), whether it is iconified, and whether it lies on another desktop than the current.
+struct WindowPlace {
+    WindowFacts facts;
+    int32_t x = 0, y = 0, width = 0, height = 0;
+    bool iconic = false;
+    bool otherDesktop = false;
+};
+
 // What the user holds and how long ago the user's own input was.
 struct InputState {
     std::string key;     // a held key: its character (UTF-8) or its keysym's name; empty: none
@@ -110,8 +119,16 @@ public:
     // Releases such a grab, in all its lock variants.
     void ungrabKey(unsigned keycode, uint32_t modifiers);
 
-    // Asks the window manager to activate the window (as a pager would) and raises it.
+    // Asks the window manager to activate the window (as a pager would, with the server's
+    // current time) and raises it.
     bool activate(uint64_t window);
+    // What a click on the window's entry in a task bar does: to the window's desktop if it lies on
+    // another (a window manager may refuse to activate a window there), then activate().
+    bool present(uint64_t window);
+    // The window manager's client windows, the top of its stacking order first.
+    std::vector<WindowPlace> clientWindows();
+    // Nothing once the window has gone.
+    std::optional<WindowPlace> placeOf(uint64_t window);
 
     // The application window on top at the point of the root window: the child of the root that
     // the server finds there by its stacking order (a window manager's frame, say), and in it the
@@ -143,6 +160,14 @@ private:
     std::string titleOf(unsigned long window);
     WindowKind kindOf(unsigned long window);
     unsigned long atom(const char* name, unsigned long& cache);
+    std::vector<unsigned long> cardinals(unsigned long window, unsigned long property,
+                                         unsigned long type);
+    // The server's time now, from a property change on a window of this connection's own.
+    unsigned long serverTime();
+    unsigned long timeWindow_ = 0;
+    unsigned long netClientListStacking_ = 0, netClientList_ = 0, netWmDesktop_ = 0,
+                  netCurrentDesktop_ = 0, netWmState_ = 0, netWmStateHidden_ = 0,
+                  netActiveWindow_ = 0, fernwerkZeit_ = 0;
 
     _XDisplay* display_;
     std::vector<unsigned long> keysyms_; // keysymsPerKeycode_ entries per keycode from minKeycode_

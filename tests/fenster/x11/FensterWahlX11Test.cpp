@@ -32,6 +32,13 @@ struct FensterWahlX11 : FensterX11Fixture {
         automatikInsZiel();
         // The target plays a messenger in a browser.
         ASSERT_TRUE(target.befehl("title " + Seite, "titled"));
+        // What lies at the point itself is checked here; the messenger is not brought forward.
+        form->Check_FensterVorholen->setzeStatus(false);
+    }
+    // The recorded point's place inside the target's window.
+    Punkt versatz() {
+        const XTestClient::Rect innen = x.area(target.window());
+        return {feld.x() - innen.x, feld.y() - innen.y};
     }
     // The click recorded with "Click" on the target's field, then a wait and the typing.
     void aufnehmen() {
@@ -97,8 +104,8 @@ struct FensterWahlX11 : FensterX11Fixture {
 TEST_F(FensterWahlX11, ASecondWindowOfTheSameClassIsToldApartByItsTitle) {
     aufnehmen();
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{
-                  {{1, feld.x(), feld.y()}, {"fernwerk_target", {}, FensterArt::Normal, Seite}}}));
+              (KlickAnwendungen{{{1, feld.x(), feld.y()},
+                                 {"fernwerk_target", {}, FensterArt::Normal, Seite, versatz()}}}));
     {
         TargetApp kunden;
         ASSERT_EQ(kunden.start(x, {}, "Kunden — Mozilla Firefox").toStdString(), "");
@@ -206,24 +213,29 @@ TEST_F(FensterWahlX11, AnOlderTableLearnsTheMessengersWindowAndKeepsIt) {
     form->EinstellungenLaden(); // from an empty folder: Automatik and the slot are off
     form->Check_Automatik->setzeStatus(true);
     form->whatsapp[0].aktiv->setzeStatus(true);
+    form->Check_FensterVorholen->setzeStatus(false); // on by default
     const QString datei = daten.filePath("Fernwerke/KlickAnwendungen.txt");
     ASSERT_FALSE(QFile::exists(datei));
     setzen(form->whatsapp[0], {clickZeile(feld), {"Warten", "300"}, {"Paste"}});
 
     EXPECT_TRUE(gehtInsZiel());
+    const XTestClient::Rect innen = x.area(target.window());
+    const Punkt versatz{feld.x() - innen.x, feld.y() - innen.y};
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{
-                  {{1, feld.x(), feld.y()}, {"fernwerk_target", {}, FensterArt::Normal, Seite}}}));
+              (KlickAnwendungen{{{1, feld.x(), feld.y()},
+                                 {"fernwerk_target", {}, FensterArt::Normal, Seite, versatz}}}));
     bool darf = false;
     form->FormCloseQuery(darf);
     ASSERT_TRUE(darf);
     QFile f(datei);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    EXPECT_EQ(f.readAll(), QStringLiteral("Fernwerk Klick-Anwendungen 2\n1\t%1\t%2\tfernwerk_target"
-                                          "\t\tnormal\t%3\n")
+    EXPECT_EQ(f.readAll(), QStringLiteral("Fernwerk Klick-Anwendungen 3\n1\t%1\t%2\tfernwerk_target"
+                                          "\t\tnormal\t%3\t%4\t%5\n")
                                .arg(feld.x())
                                .arg(feld.y())
                                .arg(Seite)
+                               .arg(versatz.x)
+                               .arg(versatz.y)
                                .toUtf8());
 
     {

@@ -157,7 +157,8 @@ TEST_F(PassungX11, TheWindowOpensWithItsFrameOnTheScreenAndEveryControlCanBeReac
         }
         ++erreicht;
     } while (QApplication::focusWidget() != start && erreicht < 100);
-    EXPECT_EQ(erreicht, 9 + 6 * 6 + 5) << "every control once";
+    // The top strip with the switch for bringing the messenger forward, six slots, the rest.
+    EXPECT_EQ(erreicht, 10 + 6 * 6 + 5) << "every control once";
 
     // The mouse reaches the rest: the log's scroll bar and Clear, the area's scroll bar.
     for (const QWidget* w : {static_cast<const QWidget*>(form->cxMemo1->verticalScrollBar()),
@@ -191,6 +192,7 @@ TEST_F(PassungX11, WhereTheWindowFitsItKeepsItsDesignedLayout) {
         {form->cxGroupBox5, {0, 4, 177, 50}},
         {form->Check_Automatik, {183, 8, 80, 21}},
         {form->cxGroupBox12, {540, 4, 185, 53}},
+        {form->Check_FensterVorholen, {735, 8, 165, 21}},
         {form->cxGroupBox10, {0, 60, 897, 273}},
         {form->whatsapp[5].gruppe, {744, 76, 142, 254}},
         {form->whatsapp[5].warten, {835, 250, 45, 25}},

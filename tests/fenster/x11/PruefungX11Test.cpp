@@ -72,8 +72,9 @@ struct PruefungX11 : FensterX11Fixture {
 
 } // namespace
 
-// Recorded into the target; then another application lies over the point: nothing is clicked
-// or typed, and the line names that application. Once it has moved away, calls go through again.
+// Recorded into the target, with the point's place inside it; then another application lies over
+// the point: with the messenger not brought forward, nothing is clicked or typed, and the line
+// names that application. Once it has moved away, calls go through again.
 TEST_F(PruefungX11, AnotherApplicationOverTheRecordedPointStopsTheCall) {
     const WhatsappSlot& s = form->whatsapp[0];
     s.tabelle->leeren();
@@ -83,10 +84,15 @@ TEST_F(PruefungX11, AnotherApplicationOverTheRecordedPointStopsTheCall) {
         .dann([&] { x.click(feld.x(), feld.y()); });
     ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 1; }));
     ASSERT_EQ(zeile(s, 0), clickZeile(feld));
+    const XTestClient::Rect innen = x.area(target.window());
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{
-                  {{1, feld.x(), feld.y()},
-                   {"fernwerk_target", {}, FensterArt::Normal, "fernwerk_target – Fenster"}}}));
+              (KlickAnwendungen{{{1, feld.x(), feld.y()},
+                                 {"fernwerk_target",
+                                  {},
+                                  FensterArt::Normal,
+                                  "fernwerk_target – Fenster",
+                                  Punkt{feld.x() - innen.x, feld.y() - innen.y}}}}));
+    form->Check_FensterVorholen->setzeStatus(false);
     ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Warten");
     ZelleSetzen(s.tabelle->zeile(1), s.x, "300");
     ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Paste");
@@ -357,10 +363,14 @@ TEST_F(PruefungX11, OwnButtonsAreRecognisedInDevicePixelsOnEveryScaling) {
     ASSERT_TRUE(ablaufen(a, [&] { return clickZurueck[0] == 1; }));
     EXPECT_EQ(s1.tabelle->anzahlZeilen(), 1);
     EXPECT_EQ(zeile(s1, 0), clickZeile(feld)) << "the button's point was never taken";
+    const XTestClient::Rect innen = x.area(target.window());
     EXPECT_EQ(form->klickAnwendungen,
-              (KlickAnwendungen{
-                  {{1, feld.x(), feld.y()},
-                   {"fernwerk_target", {}, FensterArt::Normal, "fernwerk_target – Fenster"}}}));
+              (KlickAnwendungen{{{1, feld.x(), feld.y()},
+                                 {"fernwerk_target",
+                                  {},
+                                  FensterArt::Normal,
+                                  "fernwerk_target – Fenster",
+                                  Punkt{feld.x() - innen.x, feld.y() - innen.y}}}}));
 
     // Replayed: the window's own button is not pressed (slot 6 would gain a Paste row), the
     // target's field is.

@@ -9,6 +9,7 @@ fernwerk_add_test(window_x11_tests X11 SOURCES
     fenster/x11/FensterWahlX11Test.cpp
     fenster/x11/PruefungX11Test.cpp
     fenster/x11/SpaeterFokusX11Test.cpp
+    fenster/x11/VorholenX11Test.cpp
 )
 # The same window on a desktop scaled to 200 %: by the desktop's Xft.dpi, and by Qt's own factor.
 foreach(skalierung "FERNWERK_TEST_XFT_DPI=192" "QT_SCALE_FACTOR=2")

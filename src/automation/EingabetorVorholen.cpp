@@ -1,0 +1,133 @@
+// The gate's search for a recorded window that is no longer on top at its point: covered by
+// another window, minimised, on another desktop or moved. The window is brought forward as a
+// click in the task bar would bring it, and the point moves with the window; the click then passes
+// the same checks as any other.
+#include "automation/Eingabetor.h"
+
+#include "automation/TitelRegel.h"
+
+namespace fernwerk {
+
+namespace {
+
+// A window manager answers an activation within a frame or two; a desktop switch or a restore
+// with its animation takes longer. Past this the call is not held up any further.
+constexpr uint32_t VorholFristMs = 1000;
+// What is asked each time costs the desktop a few queries; more often would gain nothing.
+constexpr uint32_t VorholTaktMs = 10;
+
+Punkt versetzt(const Rechteck& innen, Punkt versatz) {
+    return {innen.x + versatz.x, innen.y + versatz.y};
+}
+
+// How the window lay before it was brought forward, for the log line. `verschoben`: its point is
+// no longer where it was recorded.
+QString wieEsLag(const FensterLage& lage, const FensterInfo& davor, bool verschoben) {
+    if (lage.andererDesktop)
+        return QStringLiteral("war auf einem anderen Desktop");
+    if (lage.minimiert)
+        return QStringLiteral("war minimiert");
+    if (!AnwendungsFenster(davor) || davor.fenster == lage.info.fenster)
+        return verschoben ? QStringLiteral("war verschoben") : QStringLiteral("war verdeckt");
+    return (verschoben ? QStringLiteral("war verschoben und verdeckt von ")
+                       : QStringLiteral("war verdeckt von ")) +
+           FensterName(davor);
+}
+
+} // namespace
+
+bool Eingabetor::istAufgenommenesFenster(const FensterInfo& f,
+                                         const KlickAnwendung& erwartet) const {
+    return AnwendungsFenster(f) && !eigenesFenster_(f) && f.anwendung == erwartet.anwendung &&
+           f.klasse == erwartet.klasse && (!erwartet.art || f.art == *erwartet.art) &&
+           TitelPasst(erwartet.titel, f.titel);
+}
+
+std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unter,
+                                                      const KlickAnwendung& erwartet,
+                                                      QString& zusatz) {
+    const Punkt versatz = *erwartet.versatz;
+    const Punkt aufgenommen = p;
+    const auto klickBei = [&](Punkt q) {
+        return q == aufgenommen ? QStringLiteral("Klick bei %1,%2").arg(q.x).arg(q.y)
+                                : QStringLiteral("Klick bei %1,%2 statt %3,%4")
+                                      .arg(q.x)
+                                      .arg(q.y)
+                                      .arg(aufgenommen.x)
+                                      .arg(aufgenommen.y);
+    };
+
+    std::optional<FensterLage> gefunden;
+    if (istAufgenommenesFenster(unter, erwartet)) {
+        // On top at its point, as nearly always: the point stays where the window stayed.
+        gefunden = desktop_.GetWindowPlacement(unter.fenster);
+        if (!gefunden || versetzt(gefunden->innen, versatz) == p)
+            return std::nullopt;
+        const Punkt q = versetzt(gefunden->innen, versatz);
+        const FensterInfo dort = desktop_.WindowFromPoint(q);
+        if (dort.fenster == unter.fenster && gefunden->innen.enthaelt(q)) {
+            protokoll_.zeile(QStringLiteral("Whatsapp %1: %2 ist verschoben, %3")
+                                 .arg(slot_)
+                                 .arg(FensterName(unter), klickBei(q)));
+            p = q;
+            unter = dort;
+            return std::nullopt;
+        }
+    } else {
+        for (const FensterLage& lage : desktop_.EnumWindows())
+            if (istAufgenommenesFenster(lage.info, erwartet)) {
+                gefunden = lage;
+                break;
+            }
+        if (!gefunden) {
+            zusatz =
+                QStringLiteral(", und kein Fenster von „%1“ ist offen").arg(erwartet.anwendung);
+            return std::nullopt;
+        }
+    }
+
+    // Brought forward, the window is waited for until it is on top at its own point; it may
+    // come restored from the task bar or from another desktop, and with another size.
+    const WindowHandle ziel = gefunden->info.fenster;
+    const FensterLage vorher = *gefunden;
+    const FensterInfo davor = unter;
+    desktop_.SwitchToThisWindow(ziel);
+    std::optional<Punkt> q;
+    FensterInfo dort;
+    const auto istVorn = [&] {
+        const auto lage = desktop_.GetWindowPlacement(ziel);
+        if (!lage || lage->minimiert || lage->andererDesktop)
+            return false;
+        q = versetzt(lage->innen, versatz);
+        if (!lage->innen.enthaelt(*q))
+            return false;
+        dort = desktop_.WindowFromPoint(*q);
+        return dort.fenster == ziel;
+    };
+    const uint32_t start = desktop_.GetTickCount();
+    bool vorn = istVorn();
+    while (!vorn && static_cast<uint32_t>(desktop_.GetTickCount() - start) < VorholFristMs) {
+        desktop_.ProcessMessages();
+        desktop_.SleepEx(VorholTaktMs, false);
+        vorn = istVorn();
+    }
+    if (!vorn)
+        return verweigern(
+            Verweigerungsgrund::FalscheAnwendung,
+            QStringLiteral("unter %1,%2 liegt %3 statt „%4“, und „%4“ kam nicht nach vorn")
+                .arg(aufgenommen.x)
+                .arg(aufgenommen.y)
+                .arg(FensterName(davor), erwartet.anwendung),
+            "Den Messenger von Hand nach vorn holen oder den Klick neu aufnehmen.");
+    protokoll_.zeile(
+        QStringLiteral("Whatsapp %1: %2 nach vorn geholt (%3), %4")
+            .arg(slot_)
+            .arg(FensterName(dort),
+                 wieEsLag(vorher, davor, versetzt(vorher.innen, versatz) != aufgenommen),
+                 klickBei(*q)));
+    p = *q;
+    unter = dort;
+    return std::nullopt;
+}
+
+} // namespace fernwerk
