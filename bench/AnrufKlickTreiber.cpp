@@ -95,7 +95,7 @@ int main(int argc, char** argv) {
     try {
         XSession session;
         setenv("DISPLAY", session.display().c_str(), 1);
-        ReceiverWindow ziel(100, 100, 400, 300); // its inside at 100,100
+        ReceiverWindow ziel(100, 100, 400, 300);
         bench::RawXTest().movePointer(900, 300); // at rest on the bare desktop
         QTemporaryDir daten;
         bench::Desk desk;
@@ -115,8 +115,8 @@ int main(int argc, char** argv) {
                     .arg(ziel.centreX())
                     .arg(ziel.centreY())
                     .arg(QString::fromLatin1(ReceiverWindow::Klasse))
-                    .arg(ziel.centreX() - 100)
-                    .arg(ziel.centreY() - 100)
+                    .arg(ziel.centreX() - ziel.origin().first)
+                    .arg(ziel.centreY() - ziel.origin().second)
                     .toUtf8());
         }
         const int ankerPort = bench::freeUdpPort();
