@@ -104,16 +104,20 @@ int main(int argc, char** argv) {
                        QString::number(ziel.centreY())}};
         desk.top = 520;
         bench::writeDesk(daten.path(), desk);
-        // The click's application as a recording would have kept it: the replay checks it.
+        // The click's window as a recording keeps it today: its application and kind, and the
+        // point's place inside the window, which the replay checks against the window's origin.
         {
             QFile anwendungen(daten.filePath(QStringLiteral("Fernwerke/KlickAnwendungen.txt")));
             if (!anwendungen.open(QIODevice::WriteOnly))
                 throw std::runtime_error("cannot write KlickAnwendungen.txt");
-            anwendungen.write(QStringLiteral("Fernwerk Klick-Anwendungen 1\n1\t%1\t%2\t%3\t\n")
-                                  .arg(ziel.centreX())
-                                  .arg(ziel.centreY())
-                                  .arg(QString::fromLatin1(ReceiverWindow::Klasse))
-                                  .toUtf8());
+            anwendungen.write(
+                QStringLiteral("Fernwerk Klick-Anwendungen 3\n1\t%1\t%2\t%3\t\tnormal\t\t%4\t%5\n")
+                    .arg(ziel.centreX())
+                    .arg(ziel.centreY())
+                    .arg(QString::fromLatin1(ReceiverWindow::Klasse))
+                    .arg(ziel.centreX() - ziel.origin().first)
+                    .arg(ziel.centreY() - ziel.origin().second)
+                    .toUtf8());
         }
         const int ankerPort = bench::freeUdpPort();
         const int skriptPort = bench::freeUdpPort();

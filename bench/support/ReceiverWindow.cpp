@@ -165,4 +165,11 @@ bool ReceiverWindow::activate() {
     return false;
 }
 
+std::pair<int, int> ReceiverWindow::origin() {
+    int x = 0, y = 0;
+    Window child = None;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+    return {x, y};
+}
+
 } // namespace bench

@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <optional>
+#include <utility>
 
 struct _XDisplay;
 
@@ -29,6 +30,9 @@ public:
     unsigned long id() const { return window_; }
     // The class of its WM_CLASS.
     static constexpr const char* Klasse = "BenchReceiver";
+    // Where the window's inside begins now, in root coordinates, as the server tells it (the
+    // window manager may have moved it by its frame).
+    std::pair<int, int> origin();
     // The middle of the window's inside, in root coordinates.
     int centreX() const { return x_ + width_ / 2; }
     int centreY() const { return y_ + height_ / 2; }

@@ -59,7 +59,11 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
 
     std::optional<FensterLage> gefunden;
     if (istAufgenommenesFenster(unter, erwartet)) {
-        // On top at its point, as nearly always: the point stays where the window stayed.
+        // On top at its point, as nearly always: the point stays where the window stayed, which
+        // its client area's origin alone tells.
+        if (const auto ursprung = desktop_.ClientToScreen(unter.fenster);
+            ursprung && Punkt{ursprung->x + versatz.x, ursprung->y + versatz.y} == p)
+            return std::nullopt;
         gefunden = desktop_.GetWindowPlacement(unter.fenster);
         if (!gefunden || versetzt(gefunden->innen, versatz) == p)
             return std::nullopt;

@@ -157,6 +157,12 @@ public:
     virtual std::optional<FensterLage> GetWindowPlacement(WindowHandle /*window*/) {
         return std::nullopt;
     }
+    // Where the window's client area begins on the screen; a desktop may answer this in fewer
+    // round trips than the whole placement.
+    virtual std::optional<Punkt> ClientToScreen(WindowHandle window) {
+        const auto lage = GetWindowPlacement(window);
+        return lage ? std::optional<Punkt>(Punkt{lage->innen.x, lage->innen.y}) : std::nullopt;
+    }
 
     // The top-level window on top at a screen point in the pointer's own coordinates (those of
     // GetCursorPos: device pixels on every scaling), as the screen shows it.

@@ -376,6 +376,13 @@ std::optional<FensterLage> X11Desktop::GetWindowPlacement(WindowHandle window) {
     return lage(*p);
 }
 
+std::optional<Punkt> X11Desktop::ClientToScreen(WindowHandle window) {
+    int32_t x = 0, y = 0;
+    if (window == 0 || !x_->originOf(window, x, y))
+        return std::nullopt;
+    return Punkt{x, y};
+}
+
 // The pointer's coordinates are the root window's, in device pixels, whatever Qt's scaling.
 FensterInfo X11Desktop::WindowFromPoint(Punkt p) {
     return info(x_->topLevelAt(p.x, p.y));

@@ -61,6 +61,7 @@ public:
     bool SwitchToThisWindow(WindowHandle window) override;
     std::vector<FensterLage> EnumWindows() override;
     std::optional<FensterLage> GetWindowPlacement(WindowHandle window) override;
+    std::optional<Punkt> ClientToScreen(WindowHandle window) override;
     FensterInfo WindowFromPoint(Punkt p) override;
     FensterInfo GetForegroundWindow() override;
     EingabeZustand Benutzereingabe() override;

@@ -634,6 +634,18 @@ std::vector<WindowPlace> XConnection::clientWindows() {
 
 // Iconified as ICCCM's WM_STATE says or as _NET_WM_STATE_HIDDEN says; a window on all desktops
 // (0xFFFFFFFF) is on the current one.
+bool XConnection::originOf(uint64_t window, int32_t& x, int32_t& y) {
+    RoundTripTrap trap(display_);
+    Window child = None;
+    int rootX = 0, rootY = 0;
+    if (!XTranslateCoordinates(display_, window, DefaultRootWindow(display_), 0, 0, &rootX, &rootY,
+                               &child))
+        return false;
+    x = rootX;
+    y = rootY;
+    return true;
+}
+
 std::optional<WindowPlace> XConnection::placeOf(uint64_t window) {
     const Window root = DefaultRootWindow(display_);
     RoundTripTrap trap(display_);

@@ -129,6 +129,9 @@ public:
     std::vector<WindowPlace> clientWindows();
     // Nothing once the window has gone.
     std::optional<WindowPlace> placeOf(uint64_t window);
+    // The root coordinates of the window's top left corner, in one round trip; false once the
+    // window has gone.
+    bool originOf(uint64_t window, int32_t& x, int32_t& y);
 
     // The application window on top at the point of the root window: the child of the root that
     // the server finds there by its stacking order (a window manager's frame, say), and in it the
