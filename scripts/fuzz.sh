@@ -25,6 +25,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Re
 cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 
 limits=(-rss_limit_mb=512 -malloc_limit_mb=256)
+# ASan holds freed memory back to catch its use after free. Its default of 256 MB, with the
+# allocator's caches, grew a long run's resident size to the 512 MB limit; one input frees far less
+# than 64 MB, and giving memory back sooner also saves time on every input.
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 stop_after=()
 if [ -n "${FUZZ_RUNS:-}" ]; then
     stop_after=(-runs="$FUZZ_RUNS")

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -68,7 +69,7 @@ public:
     };
 
     // A settings file is a few kilobytes; a larger one is refused as unreadable, so that reading
-    // it (about 170 bytes of memory per line) stays small.
+    // it (about 70 bytes of memory per line) stays small.
     static constexpr qint64 GroessteDatei = 256 * 1024;
 
     // Reads the file, in the given encoding (unless the file starts with a byte order mark) or,
@@ -111,32 +112,56 @@ public:
 
 private:
     enum class Art { Leer, Kommentar, Abschnitt, Schluessel, Sonstige };
+    // A stretch of daten_ or namen_.
+    struct Stueck {
+        qsizetype von = 0;
+        qsizetype laenge = 0;
+    };
+    // A line points into the file's bytes and its name into namen_, so that reading allocates
+    // nothing per line.
     struct Zeile {
-        QByteArray roh;  // the line's bytes in the file's encoding, without its line ending
-        QByteArray ende; // its line ending's bytes; empty for a last line without one
+        Stueck roh;  // the line's bytes, without its line ending
+        Stueck ende; // its line ending's bytes; empty for a last line without one
         Art art = Art::Leer;
-        QString name; // the section's or key's name, blanks removed
+        Stueck name; // the section's or key's name, blanks removed
     };
 
-    QString dekodieren(const QByteArray& roh) const;
+    QByteArrayView bytesVon(Stueck stueck) const;
+    QStringView nameVon(const Zeile& zeile) const;
+    Stueck anhaengen(QByteArrayView bytes);
+    QString dekodieren(QByteArrayView roh) const;
+    QString textAmStueck(qsizetype anfang, qsizetype stopp) const;
     QByteArray kodieren(const QString& text) const;
-    Zeile zerlege(QByteArray roh, QByteArray ende) const;
-    Zeile neueZeile(const QString& text) const;
+    void bestimmeArt(Zeile& zeile, QStringView text);
+    Zeile neueZeile(const QString& text);
     void einlesen(QByteArray daten, std::optional<Kodierung> vorgabe);
+    template <qsizetype Einheit> void zeilenSchneiden(qsizetype anfang, qsizetype stopp);
     bool utf16() const;
     std::optional<size_t> abschnittIndex(const QString& abschnitt) const;
     size_t abschnittEnde(size_t kopf) const;
-    std::optional<size_t> schluesselIndex(const QString& abschnitt,
-                                          const QString& schluessel) const;
+    void einfuegen(size_t vor, Zeile zeile);
+    // Where a key is: its section's header and its line, each when there is one.
+    struct Fundstelle {
+        std::optional<size_t> kopf;
+        std::optional<size_t> schluessel;
+    };
+    Fundstelle finde(const QString& abschnitt, const QString& schluessel) const;
     std::optional<QString> liesWert(const QString& abschnitt, const QString& schluessel) const;
     QString wertVon(const Zeile& zeile) const;
+    QString textVon(const Zeile& zeile) const;
     void schreibeWert(const QString& abschnitt, const QString& schluessel, const QString& wert);
+    void setzeWert(const Fundstelle& f, const QString& abschnitt, const QString& schluessel,
+                   const QString& wert);
 
     QString pfad_;
     Kodierung kodierung_ = Kodierung::Utf8;
-    QByteArray zeilenEnde_ = "\r\n"; // for new lines, in the file's encoding
-    QByteArray ungeradesEnde_;       // a UTF-16 file's odd last byte
+    // The file's bytes as read, then the bytes of lines written since; only ever appended to.
+    QByteArray daten_;
+    QString namen_;            // the names of sections and keys, one after the other
+    Stueck zeilenEnde_;        // the ending of new lines, in the file's encoding
+    QByteArray ungeradesEnde_; // a UTF-16 file's odd last byte
     std::vector<Zeile> zeilen_;
+    std::vector<size_t> koepfe_; // the lines that start a section, in order
 };
 
 } // namespace fernwerk
