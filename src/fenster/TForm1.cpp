@@ -3,6 +3,7 @@
 #include "automation/Rotation.h"
 #include "fenster/Benachrichtigung.h"
 #include "fenster/Tools.h"
+#include "fenster/UeberFernwerk.h"
 #include "intake/PortFeld.h"
 #include "intake/UdpEmpfaenger.h"
 #include "steuerelemente/GruppenStil.h"
@@ -34,6 +35,10 @@ constexpr int LogHoehe = 126;
 // Every control but the log: the middle band (bottom 333) with the design's gap below it, the
 // block list's group (right 1057) with the same gap beside it.
 constexpr QSize SteuerelementeGroesse(903 + 154 + 3, 60 + 273 + 3);
+// The "Über…" button: at 1063 in the window's designed width; left of 960 lie other controls.
+constexpr int UeberBreite = 75;
+constexpr int UeberRand = TForm1::DesignBreite - 1063 - UeberBreite;
+constexpr int UeberLinks = 960;
 // The log's Clear button: in the strip the log keeps free at its bottom, beside the scroll bar.
 constexpr int ClearBreite = 43;
 constexpr int ClearHoehe = 15;
@@ -244,6 +249,18 @@ void TForm1::steuerelementeErstellen() {
     Label_VerpassterAnruf->setStyleSheet(QStringLiteral("color: %1;").arg(Rot.name()));
     Label_VerpassterAnruf->hide();
 
+    Btn_Ueber = knopf("Btn_Ueber", "Über…", this);
+    Btn_Ueber->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_Ueber, &QPushButton::clicked, this, [this] {
+        QString ordner;
+        try {
+            ordner = SpeicherPfad();
+        } catch (const std::exception& e) {
+            ordner = QString::fromLocal8Bit(e.what());
+        }
+        UeberFernwerkZeigen(this, ordner);
+    });
+
     Btn_Clear->raise();
     resizeEvent(nullptr);
     bedienungEinrichten();
@@ -404,6 +421,8 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     Label_VerpassterAnruf->setGeometry(links, height() - rand - 1 - ClearHoehe,
                                        Btn_Clear->x() - 4 - links, ClearHoehe);
     Label_VerpassterAnruf->raise();
+    // Right-aligned in the top row, never further left than the designed controls' row leaves free.
+    Btn_Ueber->setGeometry(qMax(UeberLinks, width() - UeberRand - UeberBreite), 8, UeberBreite, 21);
     mindestGroesseSetzen();
     rahmenPruefen();
     if (event)
