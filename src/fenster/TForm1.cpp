@@ -35,10 +35,6 @@ constexpr int LogHoehe = 126;
 // Every control but the log: the middle band (bottom 333) with the design's gap below it, the
 // block list's group (right 1057) with the same gap beside it.
 constexpr QSize SteuerelementeGroesse(903 + 154 + 3, 60 + 273 + 3);
-// The "Über…" button: at 1063 in the window's designed width; left of 960 lie other controls.
-constexpr int UeberBreite = 75;
-constexpr int UeberRand = TForm1::DesignBreite - 1063 - UeberBreite;
-constexpr int UeberLinks = 960;
 // The log's Clear button: in the strip the log keeps free at its bottom, beside the scroll bar.
 constexpr int ClearBreite = 43;
 constexpr int ClearHoehe = 15;
@@ -249,7 +245,10 @@ void TForm1::steuerelementeErstellen() {
     Label_VerpassterAnruf->setStyleSheet(QStringLiteral("color: %1;").arg(Rot.name()));
     Label_VerpassterAnruf->hide();
 
-    Btn_Ueber = knopf("Btn_Ueber", "Über…", this);
+    // In the top row's free end, right-aligned with the group below it; it scrolls with the
+    // controls, so that no window size cuts it off.
+    Btn_Ueber = knopf("Btn_Ueber", "Über…", flaeche);
+    Btn_Ueber->setGeometry(982, 8, 75, 21);
     Btn_Ueber->setFocusPolicy(Qt::NoFocus);
     connect(Btn_Ueber, &QPushButton::clicked, this, [this] {
         QString ordner;
@@ -421,9 +420,6 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     Label_VerpassterAnruf->setGeometry(links, height() - rand - 1 - ClearHoehe,
                                        Btn_Clear->x() - 4 - links, ClearHoehe);
     Label_VerpassterAnruf->raise();
-    // Right-aligned in the top row, never further left than the designed controls' row leaves free.
-    Btn_Ueber->setGeometry(qMax(UeberLinks, width() - UeberRand - UeberBreite), 8, UeberBreite, 21);
-    mindestGroesseSetzen();
     rahmenPruefen();
     if (event)
         QWidget::resizeEvent(event);

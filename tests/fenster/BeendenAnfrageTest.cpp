@@ -1,6 +1,7 @@
 #include "SpeicherFixture.h"
 
 #include "app/EinzigeKopie.h"
+#include "storage/TabellenDatei.h"
 
 #include <QLocalSocket>
 #include <QSpinBox>
@@ -43,5 +44,8 @@ TEST_F(BeendenFixture, ABeendenRequestSavesAndEndsTheProgram) {
     notbremse.start(10000);
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_TRUE(lesen("Einstellungen.ini").contains("EditSpin_WarteZeit1=42"));
-    EXPECT_TRUE(lesen("TabelleWA1.txt").contains("12")) << lesen("TabelleWA1.txt").toStdString();
+    Tabelle gespeichert("t", {"a", "b", "c"}, {"a", "b", "c"});
+    LoadFromFile(gespeichert, ordner + "TabelleWA1.txt");
+    ASSERT_EQ(gespeichert.anzahlZeilen(), 1);
+    EXPECT_EQ(ZelleText(gespeichert.zeile(0), gespeichert.spalte(1)), "12");
 }
