@@ -2,8 +2,9 @@
 // the first start, a recording in progress (after one call), a startup that stopped at a table
 // file it could not read, a day's full log with the keyboard focus on a status box and a missed
 // call's mark, on a large screen at 96 dpi; then the window as it opens and maximised, and its
-// "Über Fernwerk" box, on smaller and scaled screens. Runs on Qt's offscreen platform with the recording desktop and a storage
-// folder of its own, so it touches neither the display nor the user's files.
+// "Über Fernwerk" box, on smaller and scaled screens. Runs on Qt's offscreen platform with the
+// recording desktop and a storage folder of its own, so it touches neither the display nor the
+// user's files.
 #include "fenster/TForm1.h"
 #include "fenster/Tools.h"
 #include "platform/fake/FakeDesktop.h"
