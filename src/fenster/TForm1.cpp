@@ -420,6 +420,7 @@ void TForm1::resizeEvent(QResizeEvent* event) {
     Label_VerpassterAnruf->setGeometry(links, height() - rand - 1 - ClearHoehe,
                                        Btn_Clear->x() - 4 - links, ClearHoehe);
     Label_VerpassterAnruf->raise();
+    mindestGroesseSetzen();
     rahmenPruefen();
     if (event)
         QWidget::resizeEvent(event);
