@@ -5,6 +5,8 @@ FUZZ_SECONDS ?= 60
 FUZZ_LONG_SECONDS ?= 600
 BENCH_ROUNDS ?= 5
 VERSION := $(shell awk '/^project.Fernwerk VERSION/ {print $$3}' CMakeLists.txt)
+# The version of the build that the Windows test installs over a running copy of this one.
+NEXT_VERSION := $(shell echo $(VERSION) | awk -F. '{print $$1 "." $$2 "." $$3 + 1}')
 
 .PHONY: setup build run test screenshots windows test-windows test-windows-layer package package-test fuzz fuzz-long bench format format-check clean
 
@@ -46,10 +48,13 @@ windows:
 
 # The Win32 layer and its tests, cross-compiled with MinGW-w64 and run under Wine on Xvfb; then
 # the program built for Windows as `make windows` builds it, installed by its installer and used
-# end to end under Wine (tests/windows/e2e.sh). Installs MinGW-w64, Wine and NSIS, which
+# end to end under Wine (tests/windows/e2e.sh), also updated by an installer of the next version
+# number (built in build-win64-update) and back. Installs MinGW-w64, Wine and NSIS, which
 # `make test` never needs.
 test-windows: windows test-windows-layer
-	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe
+	@FERNWERK_VERSION=$(NEXT_VERSION) JOBS=$(JOBS) scripts/windows-package.sh build-win64-update
+	@tests/windows/e2e.sh build-win64/Fernwerk-$(VERSION)-setup.exe build-windows/desk_target.exe \
+		build-win64-update/Fernwerk-$(NEXT_VERSION)-setup.exe
 
 # The Win32 layer's own tests alone; they need no Qt for Windows.
 test-windows-layer:
@@ -78,4 +83,4 @@ format-check: setup
 	@git ls-files '*.cpp' '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	@rm -rf build build-test build-fuzz build-bench build-package build-windows build-win64
+	@rm -rf build build-test build-fuzz build-bench build-package build-windows build-win64 build-win64-update

@@ -4,7 +4,8 @@
 # of scripts/windows-qt.sh, then
 #   Fernwerk-<version>-win64.zip   the two programs with exactly the DLLs and plugins they load
 #   Fernwerk-<version>-setup.exe   the installer, made by makensis from the same files.
-# Environment: JOBS (default 2).
+# Environment: JOBS (default 2); FERNWERK_VERSION builds under another version number than the
+# project's (for the update test).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath -m "${1:-build-win64}")
@@ -13,10 +14,11 @@ jobs=${JOBS:-2}
 qt=$("$root/scripts/windows-qt.sh")
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DFERNWERK_TESTS=OFF \
     -DCMAKE_TOOLCHAIN_FILE="$qt/lib/cmake/Qt6/qt.toolchain.cmake" -DQT_HOST_PATH=/usr \
-    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/tests/windows/mingw-w64-x86_64.cmake" >/dev/null
+    -DQT_CHAINLOAD_TOOLCHAIN_FILE="$root/tests/windows/mingw-w64-x86_64.cmake" \
+    -DFERNWERK_VERSION="${FERNWERK_VERSION:-}" >/dev/null
 cmake --build "$build" -j "$jobs" --target fernwerk fernwerk-anruf
 
-version=$(sed -n 's/^project(Fernwerk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+version=${FERNWERK_VERSION:-$(sed -n 's/^project(Fernwerk VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")}
 [ -n "$version" ] || { echo "windows-package: no version in CMakeLists.txt" >&2; exit 1; }
 name=Fernwerk-$version-win64
 stage=$build/package/$name
@@ -54,6 +56,11 @@ for needed in Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll Qt6Network.dll libstdc++-6.d
     [ -f "$stage/$needed" ] || { echo "windows-package: $needed was not picked up" >&2; exit 1; }
 done
 
+# The licence texts of the program and of everything shipped with it; the overview is also the
+# installer's licence page.
+"$root/scripts/windows-lizenzen.py" "$stage/Lizenzen" "$root/packaging/debian/copyright"
+{ printf '\xef\xbb\xbf'; sed 's/$/\r/' "$root/packaging/windows/Lizenzen.txt"; } >"$stage/Lizenzen/LIESMICH.txt"
+
 rm -f "$build/$name.zip"
 (cd "$build/package" && find "$name" -type f | LC_ALL=C sort | xargs cmake -E tar cf "$build/$name.zip" --format=zip)
 
@@ -66,7 +73,8 @@ unfiles=$build/package/unfiles.nsh
     f=${f#./}
     dir=$(dirname "$f")
     [ "$dir" = . ] && dir= || dir=\\${dir//\//\\}
-    printf 'SetOutPath "$INSTDIR%s"\nFile "%s"\n' "$dir" "$stage/$f" >> "$files"
+    printf 'SetOutPath "$INSTDIR%s"\n!insertmacro DateiErsetzen "%s" "%s"\n' "$dir" "$stage/$f" \
+        "${f//\//\\}" >> "$files"
 done
 (cd "$stage" && find . -type f | sort) | while read -r f; do
     f=${f#./}
@@ -80,6 +88,7 @@ done
 setup=$build/Fernwerk-$version-setup.exe
 makensis -V2 -NOCD -DVERSION="$version" -DSTAGE="$stage" -DFILES="$files" -DUNFILES="$unfiles" \
     -DICON="$build/packaging/windows/fernwerk.ico" -DOUTFILE="$setup" \
+    -DLIZENZ="$stage/Lizenzen/LIESMICH.txt" \
     "$root/packaging/windows/installer.nsi"
 
 echo "windows-package: $build/$name.zip"

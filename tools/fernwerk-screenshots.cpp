@@ -1,9 +1,10 @@
 // fernwerk-screenshots <folder>: renders the window in several states as PNG files for a reviewer:
 // the first start, a recording in progress (after one call), a startup that stopped at a table
 // file it could not read, a day's full log with the keyboard focus on a status box and a missed
-// call's mark, on a large screen at 96 dpi; then the window as it opens and maximised on smaller
-// and scaled screens. Runs on Qt's offscreen platform with the recording desktop and a storage
-// folder of its own, so it touches neither the display nor the user's files.
+// call's mark, on a large screen at 96 dpi; then the window as it opens and maximised, and its
+// "Über Fernwerk" box, on smaller and scaled screens. Runs on Qt's offscreen platform with the
+// recording desktop and a storage folder of its own, so it touches neither the display nor the
+// user's files.
 #include "fenster/TForm1.h"
 #include "fenster/Tools.h"
 #include "platform/fake/FakeDesktop.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
@@ -136,6 +138,12 @@ bool aufBildschirm(const QString& ziel, const QString& name) {
     {
         Aufnahme a;
         ok = speichern(a.form.get(), ziel + QStringLiteral("/%1.png").arg(name));
+    }
+    {
+        Aufnahme a;
+        a.form->Btn_Ueber->click();
+        auto* box = a.form->findChild<QMessageBox*>(QStringLiteral("UeberFernwerk"));
+        ok = box && speichern(box, ziel + QStringLiteral("/%1-ueber.png").arg(name)) && ok;
     }
     Aufnahme a;
     a.form->showMaximized();

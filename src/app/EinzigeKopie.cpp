@@ -3,6 +3,7 @@
 #include "fenster/TForm1.h"
 #include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
+#include "platform/Laufzeichen.h"
 #include "storage/Zwischenkopie.h"
 
 #include <QDateTime>
@@ -15,6 +16,7 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -112,6 +114,7 @@ EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QS
 }
 
 bool EinzigeKopie::belegen() {
+    LaufzeichenSetzen();
     QString ordner;
     try {
         ordner = form_.SpeicherPfad();
@@ -136,18 +139,28 @@ bool EinzigeKopie::belegen() {
 
     // Only the holder of the lock gets here, so a socket left by a copy that crashed is its own.
     QLocalServer::removeServer(name);
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(server_.get(), &QLocalServer::newConnection, this, [this] {
-        while (QLocalSocket* s = server_->nextPendingConnection()) {
-            connect(s, &QLocalSocket::readyRead, this, [this, s] { anfrageBeantworten(s); });
-            connect(s, &QLocalSocket::disconnected, s, &QObject::deleteLater);
-            anfrageBeantworten(s);
+    server_ = lauschen(name);
+#if defined(Q_OS_WIN)
+    programmServer_ = lauschen(ProgrammKanal);
+#endif
+    return true;
+}
+
+std::unique_ptr<QLocalServer> EinzigeKopie::lauschen(const QString& name) {
+    auto server = std::make_unique<QLocalServer>();
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer* s = server.get();
+    connect(s, &QLocalServer::newConnection, this, [this, s] {
+        while (QLocalSocket* verbindung = s->nextPendingConnection()) {
+            connect(verbindung, &QLocalSocket::readyRead, this,
+                    [this, verbindung] { anfrageBeantworten(verbindung); });
+            connect(verbindung, &QLocalSocket::disconnected, verbindung, &QObject::deleteLater);
+            anfrageBeantworten(verbindung);
         }
     });
-    if (!server_->listen(name))
-        std::fprintf(stderr, "fernwerk: %s\n", qPrintable(server_->errorString()));
-    return true;
+    if (!server->listen(name))
+        std::fprintf(stderr, "fernwerk: %s\n", qPrintable(server->errorString()));
+    return server;
 }
 
 void EinzigeKopie::anfrageBeantworten(QLocalSocket* s) {
@@ -159,6 +172,9 @@ void EinzigeKopie::anfrageBeantworten(QLocalSocket* s) {
                          ? "port " + QByteArray::number(empfaenger->portIPv4()) + "\n"
                          : QByteArray("port aus\n"));
             s->flush();
+        } else if (anfrage == BeendenAnfrage) {
+            // Once the request has been taken: the close may ask the user or wait for a save.
+            QTimer::singleShot(0, &form_, [this] { form_.close(); });
         } else {
             fensterZeigen();
         }

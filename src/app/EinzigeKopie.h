@@ -41,9 +41,16 @@ public:
     // Requests a client may send, one line each. Any other line (a second start sends "zeigen")
     // brings the window to the front. "port" is answered with "port " and the port the listener
     // has bound over IPv4, or "port aus" while it is off, on one line; the window stays as it is.
+    // "beenden" closes the window as its close button does, saving settings and tables (an
+    // installer sends it before it replaces the program's files).
     static inline const QByteArray PortAnfrage = QByteArrayLiteral("port");
+    static inline const QByteArray BeendenAnfrage = QByteArrayLiteral("beenden");
+    // On Windows the running copy also listens under this name, the same for every version and
+    // storage folder, so that an installer finds it (as the pipe \\.\pipe\FernwerkProgramm).
+    static inline const QString ProgrammKanal = QStringLiteral("FernwerkProgramm");
 
 private:
+    std::unique_ptr<QLocalServer> lauschen(const QString& name);
     void anfrageBeantworten(QLocalSocket* s);
     enum class Belegung { Genommen, Belegt, KeineSperre };
     Belegung sperreNehmen(const QString& datei, const QString& name);
@@ -54,6 +61,7 @@ private:
     TForm1& form_;
     std::unique_ptr<QLockFile> sperre_;
     std::unique_ptr<QLocalServer> server_;
+    std::unique_ptr<QLocalServer> programmServer_;
 };
 
 } // namespace fernwerk

@@ -3,6 +3,7 @@
 #include "automation/Rotation.h"
 #include "fenster/Benachrichtigung.h"
 #include "fenster/Tools.h"
+#include "fenster/UeberFernwerk.h"
 #include "intake/PortFeld.h"
 #include "intake/UdpEmpfaenger.h"
 #include "steuerelemente/GruppenStil.h"
@@ -248,6 +249,21 @@ void TForm1::steuerelementeErstellen() {
     // The window's style sheet sets the text colour; the label's own one wins over it.
     Label_VerpassterAnruf->setStyleSheet(QStringLiteral("color: %1;").arg(Rot.name()));
     Label_VerpassterAnruf->hide();
+
+    // In the top row's free end, right-aligned with the group below it; it scrolls with the
+    // controls, so that no window size cuts it off.
+    Btn_Ueber = knopf("Btn_Ueber", "Über…", flaeche);
+    Btn_Ueber->setGeometry(982, 8, 75, 21);
+    Btn_Ueber->setFocusPolicy(Qt::NoFocus);
+    connect(Btn_Ueber, &QPushButton::clicked, this, [this] {
+        QString ordner;
+        try {
+            ordner = SpeicherPfad();
+        } catch (const std::exception& e) {
+            ordner = QString::fromLocal8Bit(e.what());
+        }
+        UeberFernwerkZeigen(this, ordner);
+    });
 
     Btn_Clear->raise();
     resizeEvent(nullptr);

@@ -195,6 +195,9 @@ public:
     // The last call that was meant to be typed and was not, in the log's bottom strip; hidden
     // once a call is typed again.
     QLabel* Label_VerpassterAnruf = nullptr;
+    // Opens "Über Fernwerk"; not one of the designed controls either: it sits in the top row's
+    // free end and is left out of the keyboard's walk.
+    QPushButton* Btn_Ueber = nullptr;
     // Holds every control but the log and its strip at their designed positions; it scrolls where
     // the window is smaller than they need.
     Rollbereich* rollbereich = nullptr;

@@ -14,6 +14,8 @@ target_sources(fernwerk_lib PRIVATE
     fenster/TForm1Ziel.cpp
     fenster/Tools.cpp
     fenster/Tools.h
+    fenster/UeberFernwerk.cpp
+    fenster/UeberFernwerk.h
     fenster/WaylandHinweis.cpp
     fenster/WaylandHinweis.h
 )

@@ -1,5 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
+    platform/Laufzeichen.h
     platform/AtomTabelle.cpp
     platform/AtomTabelle.h
     platform/LetzteBenutzereingabe.cpp
@@ -22,6 +23,7 @@ if(UNIX AND NOT APPLE)
 endif()
 if(WIN32)
     target_sources(fernwerk_lib PRIVATE
+        platform/win32/LaufzeichenWin32.cpp
         platform/win32/SocketOptionenWin32.cpp
         platform/win32/Win32Desktop.cpp
         platform/win32/Win32Desktop.h
@@ -30,5 +32,5 @@ if(WIN32)
     )
     target_link_libraries(fernwerk_lib PRIVATE ws2_32 user32 shell32)
 else()
-    target_sources(fernwerk_lib PRIVATE platform/SocketOptionen.cpp)
+    target_sources(fernwerk_lib PRIVATE platform/Laufzeichen.cpp platform/SocketOptionen.cpp)
 endif()

@@ -29,6 +29,7 @@ const std::pair<const char16_t*, int> TahomaBreiten[] = {
     {u"Paste", 26},
     {u"Click", 22},
     {u"Clear", 25},
+    {u"Über…", 31},
     {u"Befehl", 30},
     {u"Telefonnummer", 75},
     {u"Port:", 23},

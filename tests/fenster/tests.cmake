@@ -13,9 +13,11 @@ fernwerk_add_test(window_tests SOURCES
     fenster/StartTest.cpp
     fenster/AnrufTest.cpp
     fenster/AnrufTagTest.cpp
+    fenster/BeendenAnfrageTest.cpp
     fenster/EinstellungenTest.cpp
     fenster/TabellenAnsichtTest.cpp
     fenster/TastaturTest.cpp
+    fenster/UeberFernwerkTest.cpp
     fenster/WaylandTest.cpp
 )
 # The caption's version is the project's: the test gets it from CMake, not from the program.

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Fernwerk on Windows from installation to removal, under Wine on a private Xvfb display with
 # openbox, in a throw-away Wine prefix:
-#   tests/windows/e2e.sh SETUP.exe DESK_TARGET.exe
+#   tests/windows/e2e.sh SETUP.exe DESK_TARGET.exe [UPDATE_SETUP.exe]
 # The installer installs silently; the installed fernwerk.exe shows its window, keeps its files in
 # C:\ProgramData\Fernwerke, listens over IPv4 and IPv6, takes calls sent from Linux onto the
 # Windows clipboard and types them into desk_target.exe's edit field as recorded by clicks in its
 # own window; a close saves, a new start restores, a second start is refused; the uninstaller
-# removes the program and keeps the user's files. Every failure names its step; the screen and
+# removes the program and keeps the user's files. UPDATE_SETUP.exe, an installer of another
+# version, is installed over the running program silently, and SETUP.exe back over it through
+# its pages: each time every shipped file is replaced, the program runs again in the new version
+# and the user's files stay; a cancel on the installer's first pages leaves the program running. Every failure names its step; the screen and
 # the logs of a failed run are kept in e2e-failure/ beside SETUP.exe. Xvfb, openbox and the
 # wineserver are stopped, also when a step fails or the run is interrupted.
 #
@@ -23,6 +26,7 @@
 set -euo pipefail
 setup=$(realpath "$1")
 target_exe=$(realpath "$2")
+update_setup=${3:+$(realpath "$3")}
 KNOWN_FAULTS=${KNOWN_FAULTS-}
 here=$(cd "$(dirname "$0")" && pwd)
 failure_dir=$(dirname "$setup")/e2e-failure
@@ -139,7 +143,31 @@ done
 [ "$(registry_value Publisher)" = "Fernwerk developers" ] || fail "Apps & features: Publisher"
 [ "$(registry_value DisplayIcon)" = 'C:\Program Files\Fernwerk\fernwerk.exe,0' ] ||
     fail "Apps & features: DisplayIcon is '$(registry_value DisplayIcon)'"
-[ ! -e "$storage" ] || fail "the installer created the storage folder"
+
+step "licence texts in the installed folder and the zip"
+licences="LIESMICH.txt Fernwerk.txt Qt-LGPL-3.txt GPL-3.txt Qt-Drittanbieter.txt MinGW-w64.txt"
+zip=${setup%-setup.exe}-win64.zip
+in_zip=$(unzip -l "$zip")
+for f in $licences; do
+    [ -s "$install_dir/Lizenzen/$f" ] || fail "Lizenzen\\$f is not installed"
+    grep -q "/Lizenzen/$f\$" <<<"$in_zip" || fail "Lizenzen/$f is not in $(basename "$zip")"
+done
+for part in zlib pcre2 harfbuzz-ng libpng double-conversion md4c; do
+    grep -q "src/3rdparty/$part" "$install_dir/Lizenzen/Qt-Drittanbieter.txt" ||
+        fail "no notice for Qt's bundled $part"
+done
+
+step "the shortcuts start in the installation folder"
+for lnk in "$menu/Fernwerk.lnk" "$menu/StartUp/Fernwerk.lnk"; do
+    grep -qx 'C:\\Program Files\\Fernwerk' <<<"$(strings -el "$lnk")" ||
+        fail "$(basename "$(dirname "$lnk")")/Fernwerk.lnk starts elsewhere: $(strings -el "$lnk" | tr '\n' ' ')"
+done
+
+step "the storage folder exists for every user"
+# Wine keeps no access lists on files (it maps them to the owner's mode bits): whether the local
+# Users group may change files cannot be read back here. The installer ends with 5 when the
+# system refuses the list; the exit code 0 above says that it took it.
+[ -d "$storage" ] || fail "the installer did not create C:\\ProgramData\\Fernwerke"
 
 step "the installed programs: window program, icon, version, DPI-aware manifest"
 file "$install_dir/fernwerk.exe" | grep -q 'PE32+ executable (GUI) x86-64' ||
@@ -173,7 +201,11 @@ step "usage error in a message box"
 usage_pid=$!
 box=
 wait_for 20 eval 'box=$(window_named Fernwerk); [ -n "$box" ]' || fail "no message box"
-xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+# A key sent while the box is still settling can be lost on a busy machine: sent again then.
+for _ in 1 2 3 4; do
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+    wait_for 5 eval '! kill -0 $usage_pid 2>/dev/null' && break
+done
 status=0
 wait "$usage_pid" || status=$?
 [ $status -eq 2 ] || fail "exit code $status, not 2"
@@ -295,7 +327,7 @@ PY
 typed_since() { tail -n +"$(($1 + 1))" "$target_log" | sed -n 's/^[0-9]* char //p' | tr -d '\n'; }
 clicks_since() { tail -n +"$(($1 + 1))" "$target_log" | sed -n 's/^[0-9]* down //p'; }
 
-# call NUMBER SLOT (0: nothing typed)
+# call NUMBER SLOT (0: nothing typed; a: either slot, where a restart may have begun the rotation anew)
 call_nr=0
 call() {
     local number=$1 slot=$2 host=127.0.0.1
@@ -310,13 +342,14 @@ call() {
     send_call "$number" "$host"
     wait_for 10 eval '[ "$(clipboard)" = "$number" ]' ||
         fail "the clipboard holds '$(clipboard)'"
-    if [ "$slot" -eq 0 ]; then
+    if [ "$slot" = 0 ]; then
         sleep 1
         [ -z "$(typed_since "$mark")" ] || fail "typed '$(typed_since "$mark")' although not due"
         return
     fi
     local x=$ax y=$ay
-    [ "$slot" -eq 2 ] && x=$bx y=$by
+    [ "$slot" = 2 ] && x=$bx y=$by
+    [ "$slot" = a ] && [ "$(clicks_since "$mark")" = "$bx $by" ] && x=$bx y=$by
     if ! wait_for 10 eval '[ "$(typed_since "$mark")" = "$number" ]'; then
         local got
         got=$(typed_since "$mark")
@@ -353,7 +386,11 @@ wait_for 10 eval '[ "$(typed_since "$mark")" = 0301009 ]' ||
     fail "the target got '$(typed_since "$mark")'"
 
 # ---- close and restart -----------------------------------------------------------------------
-ended() { ! kill -0 "$fernwerk_pid" 2>/dev/null; }
+# Without a process id: the program a previous installer started again, known by its window.
+ended() {
+    if [ -n "$fernwerk_pid" ]; then ! kill -0 "$fernwerk_pid" 2>/dev/null
+    else [ -z "$(xdotool search --onlyvisible --name '^Fernwerk V' 2>/dev/null)" ]; fi
+}
 step "close saves settings and tables"
 "$wine" "$target_exe" --close "$title" || fail "no window to close"
 if ! wait_for 20 ended; then
@@ -430,10 +467,51 @@ close_refused() {
     rm -f "$storage/Fernwerk.lock"
 }
 
-step "an installation over the running program closes it first"
+# The program a previous installer started again: the window of that title (from now on the
+# expected one), its process unknown.
+adopt_window() { # title
+    title=$1
+    main=
+    wait_for 60 eval 'main=$(window_named "$title"); [ -n "$main" ]' ||
+        fail "the program does not run again as '$title'"
+    read -r ox oy _ _ < <(inside "$main")
+    fernwerk_pid=
+    wait_for 10 bound -4 || fail "the program started again does not listen"
+}
+# Checksums of the user's files and of the installed ones.
+user_files() { (cd "$storage" && find . -type f ! -name 'Fernwerk.lock*' -exec sha256sum {} + | sort -k2); }
+installed_files() { (cd "$install_dir" && find . -type f ! -name uninstall.exe -exec sha256sum {} + | sort -k2); }
+staged_files() { (cd "$(dirname "$1")/package/$(basename "${1%-setup.exe}")-win64" &&
+    find . -type f -exec sha256sum {} + | sort -k2); }
+
+installer_window=
+# The installer's window, through its pages by keyboard: each key after the page has come up.
+start_installer() { # setup.exe
+    "$wine" "$1" >"$scratch/installer.log" 2>&1 &
+    installer_pid=$!
+    installer_window=
+    wait_for 30 eval 'installer_window=$(xdotool search --onlyvisible --name "^Installation von Fernwerk" 2>/dev/null | head -n 1); [ -n "$installer_window" ]' ||
+        fail "no installer window"
+    sleep 1
+}
+page_key() { # key ...
+    xdotool windowactivate --sync "$installer_window" 2>/dev/null || true
+    xdotool key --window "$installer_window" "$@"
+    sleep 1
+}
+cancel_installer() {
+    page_key Escape
+    local box
+    wait_for 10 eval 'box=$(xdotool search --onlyvisible --name "^Installation von Fernwerk" 2>/dev/null | grep -vx "$installer_window" | head -n 1); [ -n "$box" ]' ||
+        fail "no question whether to cancel"
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+    wait_for 20 eval '! kill -0 $installer_pid 2>/dev/null' || fail "the installer did not end"
+}
+
+step "an installation over the running program closes it first and starts it again"
 status=0
 timeout 120 "$wine" "$setup" /S || status=$?
-if wait_for 30 ended; then
+if wait_for 30 eval '! kill -0 $fernwerk_pid 2>/dev/null'; then
     [ $status -eq 0 ] || fail "the installer ended with $status"
     wait "$fernwerk_pid" || fail "the program ended with $?"
 else
@@ -441,14 +519,78 @@ else
     timeout 120 "$wine" "$setup" /S || fail "the installer ended with $?"
 fi
 [ -f "$install_dir/fernwerk.exe" ] || fail "fernwerk.exe is gone"
+adopt_window "$title"
+"$wine" "$target_exe" --close "$title" || fail "no window to close"
+wait_for 30 eval '! pgrep -f "Fernwerk.fernwerk\.exe" >/dev/null' || fail "the program started again did not end"
 start_fernwerk
+
+# ---- updates over the running program ---------------------------------------------------------
+if [ -n "$update_setup" ]; then
+    update_version=$(sed -n 's/.*Fernwerk-\([0-9.]*\)-setup\.exe$/\1/p' <<<"$update_setup")
+    # The program has just loaded the user's files, so that its save on closing writes them as
+    # they are: the update must leave them so.
+    step "a silent update to $update_version over the running program"
+    before=$(user_files)
+    status=0
+    timeout 180 "$wine" "$update_setup" /S || status=$?
+    [ $status -eq 0 ] || fail "the installer ended with $status"
+    wait_for 30 eval '! kill -0 $fernwerk_pid 2>/dev/null' || fail "the old program still runs"
+    [ "$(installed_files)" = "$(staged_files "$update_setup")" ] ||
+        fail "not replaced: $(diff <(installed_files) <(staged_files "$update_setup") | grep '^[<>]' | head -n 5 | tr '\n' ' ')"
+    [ "$(registry_value DisplayVersion)" = "$update_version" ] || fail "Apps & features: $(registry_value DisplayVersion)"
+    adopt_window "Fernwerk V$update_version"
+    [ "$(user_files)" = "$before" ] || fail "the user's files changed: $(diff <(echo "$before") <(user_files) | tr '\n' ' ')"
+    [ -f "$menu/StartUp/Fernwerk.lnk" ] || fail "the update dropped the start at login"
+
+    step "back to $version through the installer's pages, the start at login unticked"
+    before=$(user_files)
+    start_installer "$setup"
+    page_key Return # licence: accepted
+    page_key Return # folder
+    [ -n "$(window_named "Fernwerk V$update_version")" ] || fail "closed before the user confirmed"
+    page_key Down space # the second component: the start at login
+    page_key Return # install
+    wait_for 60 eval '[ -z "$(window_named "Fernwerk V$update_version")" ]' || fail "the old program still runs"
+    wait_for 60 eval '[ -f "$install_dir/uninstall.exe" ] && [ "$(registry_value DisplayVersion)" = "$version" ]' ||
+        fail "Apps & features: $(registry_value DisplayVersion)"
+    # The last page, with "Fernwerk starten" ticked, comes once the files are in place.
+    for _ in $(seq 30); do
+        page_key Return 2>/dev/null || true
+        ! kill -0 "$installer_pid" 2>/dev/null && break
+    done
+    ! kill -0 "$installer_pid" 2>/dev/null || fail "the installer did not end"
+    [ "$(installed_files)" = "$(staged_files "$setup")" ] ||
+        fail "not replaced: $(diff <(installed_files) <(staged_files "$setup") | grep '^[<>]' | head -n 5 | tr '\n' ' ')"
+    adopt_window "Fernwerk V$version"
+    [ "$(user_files)" = "$before" ] || fail "the user's files changed: $(diff <(echo "$before") <(user_files) | tr '\n' ' ')"
+    [ ! -e "$menu/StartUp/Fernwerk.lnk" ] || fail "the start at login is still there"
+    call 0301013 a
+
+    for where in "the first page:0301011" "the folder page:0301014"; do
+        IFS=: read -r page number <<<"$where"
+        step "a cancel on $page leaves the running program alone"
+        start_installer "$setup"
+        [ "$page" = "the first page" ] || page_key Return
+        cancel_installer
+        ! ended || fail "the program was closed"
+        call "$number" a
+    done
+fi
+
+step "the About box shows the version"
+click_in_fernwerk 1019 18
+about=
+wait_for 10 eval 'about=$(window_named "Über Fernwerk"); [ -n "$about" ]' || fail "no About box"
+python3 "$here/e2e/screenshot.py" "$(dirname "$setup")/ueber-fernwerk.png" 2>/dev/null || true
+xdotool windowactivate --sync "$about" key Return 2>/dev/null || xdotool key --window "$about" Return
+wait_for 10 eval '[ -z "$(window_named "Über Fernwerk")" ]' || fail "the About box did not close"
 
 # ---- removal ---------------------------------------------------------------------------------
 step "silent removal closes the running program and keeps the user's files"
 # The uninstaller copies itself to a temporary folder and returns at once.
 "$wine" "$install_dir/uninstall.exe" /S || fail "the uninstaller ended with $?"
 if wait_for 30 ended; then
-    wait "$fernwerk_pid" || fail "the program ended with $?"
+    [ -z "$fernwerk_pid" ] || wait "$fernwerk_pid" || fail "the program ended with $?"
 else
     close_refused "the uninstaller could not close the program"
     "$wine" "$install_dir/uninstall.exe" /S || fail "the uninstaller ended with $?"
