@@ -108,12 +108,23 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
         dort = desktop_.WindowFromPoint(*q);
         return dort.fenster == ziel;
     };
+    // A window manager puts a restored window into its frame in more than one step, and the
+    // client's place between them is not its final one: the window counts as in front once two
+    // looks a tick apart find it on top at the same point.
     const uint32_t start = desktop_.GetTickCount();
-    bool vorn = istVorn();
-    while (!vorn && static_cast<uint32_t>(desktop_.GetTickCount() - start) < VorholFristMs) {
+    std::optional<Punkt> vorigerPunkt;
+    bool vorn = false;
+    for (;;) {
+        const bool oben = istVorn();
+        if (oben && vorigerPunkt == q) {
+            vorn = true;
+            break;
+        }
+        vorigerPunkt = oben ? q : std::nullopt;
+        if (static_cast<uint32_t>(desktop_.GetTickCount() - start) >= VorholFristMs)
+            break;
         desktop_.ProcessMessages();
         desktop_.SleepEx(VorholTaktMs, false);
-        vorn = istVorn();
     }
     if (!vorn)
         return verweigern(
