@@ -179,6 +179,12 @@ void AnrufKlick_Geprueft(benchmark::State& state) {
     form.klickAnwendungen = {{{1, x, y}, {QString::fromLatin1(ReceiverWindow::Klasse), {}}}};
     form.Check_Automatik->setChecked(true);
     s.aktiv->setChecked(true);
+    // One call before the timed ones: the gate waits until the input of the benchmarks before
+    // (another client's typing and clicks, the user's as far as it can tell) is over, which is no
+    // cost of its checks.
+    form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
+    if (!umgebung->empfaenger.next(Kind::buttonRelease, Frist))
+        state.SkipWithError("the call before the timed ones brought no click");
     form.Btn_ClearClick();
     klicken(state, [&](int, int) {
         form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
