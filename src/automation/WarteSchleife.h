@@ -15,6 +15,9 @@ template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms)
     const uint32_t start = desktop.GetTickCount();
     for (uint32_t vergangen; (vergangen = desktop.GetTickCount() - start) < ms;) {
         desktop.ProcessMessages();
+        vergangen = desktop.GetTickCount() - start;
+        if (vergangen >= ms)
+            break;
         desktop.MsgWaitForMultipleObjectsEx(ms - vergangen);
     }
 }
