@@ -10,11 +10,15 @@ namespace fernwerk {
 // and SleepEx(milliseconds, alertable).
 // The difference is taken modulo 2^32, so a wrap of the tick counter during the wait changes
 // nothing; the test comes before the first pass, so 0 returns at once without pumping. Each pass
-// sleeps until an event arrives or the rest of the time has passed.
+// handles what is waiting, tests the time again (handling may have taken it, a nested wait all of
+// it) and sleeps until an event arrives or the rest of the time has passed.
 template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms) {
     const uint32_t start = desktop.GetTickCount();
     for (uint32_t vergangen; (vergangen = desktop.GetTickCount() - start) < ms;) {
         desktop.ProcessMessages();
+        vergangen = desktop.GetTickCount() - start;
+        if (vergangen >= ms)
+            break;
         desktop.MsgWaitForMultipleObjectsEx(ms - vergangen);
     }
 }

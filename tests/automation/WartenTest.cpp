@@ -28,8 +28,9 @@ TEST(WarteMs, EachPassPumpsThenSleepsUntilAnEventOrTheRestOfTheTime) {
     d.tick = 1000;
     WarteMs(d, 2);
     EXPECT_EQ(d.aufrufe,
-              QStringList({"GetTickCount", "GetTickCount", "ProcessMessages", "MsgWait(2)",
-                           "GetTickCount", "ProcessMessages", "MsgWait(1)", "GetTickCount"}));
+              QStringList({"GetTickCount", "GetTickCount", "ProcessMessages", "GetTickCount",
+                           "MsgWait(2)", "GetTickCount", "ProcessMessages", "GetTickCount",
+                           "MsgWait(1)", "GetTickCount"}));
     EXPECT_EQ(d.tick, 1002u);
 }
 
@@ -64,9 +65,10 @@ TEST(WarteMs, ANestedWaitRunsInsideThePumpingAndTheOuterWaitTestsItsTimeAfterwar
     FakeDesktop d;
     d.beimPumpen([&d] { WarteMs(d, 50); });
     WarteMs(d, 20);
-    // 50 ticks pass inside the first pass, so the outer wait ends after it.
-    EXPECT_EQ(d.tick, 51u);
-    EXPECT_EQ(schlafen(d), 51);
+    // 50 ticks pass inside the first pass's pumping, so the outer wait ends right after it
+    // without sleeping on.
+    EXPECT_EQ(d.tick, 50u);
+    EXPECT_EQ(schlafen(d), 50);
 }
 
 TEST(WarteMsVorzeichen, NegativeCountsDoNotWaitOthersWaitTheirLow32Bits) {
