@@ -154,9 +154,11 @@ Function un.BestaetigungVerlassen
     ${EndIf}
 FunctionEnd
 
+; The installer runs elevated, and a program it starts directly would too. The shell starts it
+; instead, as the signed-in user without elevation, as the Start menu would.
 Function FernwerkStarten
     SetOutPath "$INSTDIR"
-    Exec '"$INSTDIR\fernwerk.exe"'
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\fernwerk.exe"'
 FunctionEnd
 
 ; A file still held open is tried again for five seconds; one that cannot be replaced even then
