@@ -27,8 +27,10 @@ cmake --build "$build" -j2 --target "${targets[@]/%/_fuzzer}"
 limits=(-rss_limit_mb=512 -malloc_limit_mb=256)
 # ASan holds freed memory back to catch its use after free. Its default of 256 MB, with the
 # allocator's caches, grew a long run's resident size to the 512 MB limit; one input frees far less
-# than 64 MB, and giving memory back sooner also saves time on every input.
-export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+# than 64 MB, and giving memory back sooner also saves time on every input. Recording 30 frames
+# of every allocation's stack took a tenth of the settings target's time; a report keeps the
+# innermost 5 of where a block was allocated and freed, and the whole stack of the fault itself.
+export ASAN_OPTIONS="quarantine_size_mb=64:malloc_context_size=5${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 stop_after=()
 if [ -n "${FUZZ_RUNS:-}" ]; then
     stop_after=(-runs="$FUZZ_RUNS")
