@@ -575,6 +575,39 @@ if [ -n "$update_setup" ]; then
         ! ended || fail "the program was closed"
         call "$number" a
     done
+
+    # A copy that does not answer: a program holding the mutex without listening, as a Fernwerk
+    # hung in a dialog would. The installer gives up after its wait and replaces nothing.
+    step "a copy that does not close: the installer says so and replaces nothing"
+    "$wine" "$target_exe" --close "$title" || fail "no window to close"
+    wait_for 30 ended || fail "the program did not end"
+    rm -f "$scratch/gehalten"
+    "$wine" "$target_exe" --hold 'Global\FernwerkLaeuft' 'Z:'"${scratch//\//\\}"'\gehalten' &
+    holder_pid=$!
+    wait_for 20 eval '[ -e "$scratch/gehalten" ]' || fail "the stand-in did not take the mutex"
+    before=$(installed_files)
+    status=0
+    timeout 180 "$wine" "$update_setup" /S || status=$?
+    [ $status -eq 3 ] || fail "the silent installer ended with $status, not 3"
+    [ "$(installed_files)" = "$before" ] || fail "files were replaced: $(diff <(echo "$before") <(installed_files) | grep '^[<>]' | head -n 3 | tr '\n' ' ')"
+    [ "$(registry_value DisplayVersion)" = "$version" ] || fail "Apps & features: $(registry_value DisplayVersion)"
+    # Through the pages: the box comes when the user confirms, and the installer stays on its page.
+    start_installer "$update_setup"
+    page_key Return # licence: accepted
+    page_key Return # folder
+    page_key Return # install
+    box=
+    wait_for 60 eval 'box=$(xdotool search --onlyvisible --name "^Installation von Fernwerk" 2>/dev/null | grep -vx "$installer_window" | head -n 1); [ -n "$box" ]' ||
+        fail "no box saying that Fernwerk could not be closed"
+    xdotool windowactivate --sync "$box" key Return 2>/dev/null || xdotool key --window "$box" Return
+    sleep 2
+    kill -0 "$installer_pid" 2>/dev/null || fail "the installer ended instead of staying on its page"
+    [ "$(installed_files)" = "$before" ] || fail "files were replaced after the box"
+    cancel_installer
+    kill "$holder_pid" 2>/dev/null || true
+    pkill -f 'desk_target.exe --hold' 2>/dev/null || true
+    wait "$holder_pid" 2>/dev/null || true
+    start_fernwerk
 fi
 
 step "the About box shows the version"

@@ -4,6 +4,9 @@
 //   desk_target --clipboard            prints the clipboard's text (UTF-8); exit 1 when none
 //   desk_target --foreground           prints the foreground window's title
 //   desk_target --close TITLE          asks the top-level window of that title to close
+//   desk_target --hold MUTEX READY     holds the named mutex, as a running program that does not
+//                                      answer would, writes READY once it has it, and waits
+//                                      until it is killed
 // Each line of LOG is "<tick> <event>": "ready X Y W H" (the edit field on the screen),
 // "down X Y" (left button, screen coordinates), "char C", "key VK", "focus", "unfocus".
 #include <windows.h>
@@ -137,6 +140,17 @@ int closeWindow(const wchar_t* title) {
     return w && PostMessageW(w, WM_CLOSE, 0, 0) ? 0 : 1;
 }
 
+int holdMutex(const wchar_t* name, const wchar_t* ready) {
+    if (!CreateMutexW(nullptr, TRUE, name))
+        return 1;
+    FILE* f = _wfopen(ready, L"w");
+    if (!f)
+        return 1;
+    std::fclose(f);
+    Sleep(INFINITE);
+    return 0;
+}
+
 } // namespace
 
 int main() {
@@ -149,10 +163,12 @@ int main() {
         return printForeground();
     if (mode == L"--close" && argc == 3)
         return closeWindow(argv[2]);
+    if (mode == L"--hold" && argc == 4)
+        return holdMutex(argv[2], argv[3]);
     if (argc == 6 && mode.rfind(L"--", 0) != 0)
         return target(argv[1], _wtoi(argv[2]), _wtoi(argv[3]), _wtoi(argv[4]), _wtoi(argv[5]));
     std::fputs("usage: desk_target LOG X Y WIDTH HEIGHT | --clipboard | --foreground | "
-               "--close TITLE\n",
+               "--close TITLE | --hold MUTEX READY\n",
                stderr);
     return 2;
 }
