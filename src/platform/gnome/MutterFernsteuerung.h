@@ -26,6 +26,8 @@ public:
     bool oeffnen();
     void schliessen();
     bool offen() const { return !sitzung_.isEmpty(); }
+    // The RemoteDesktop session's object path while one is open.
+    const QString& sitzungsPfad() const { return sitzung_; }
     // How often a session was opened, for the measurements.
     int geoeffnet() const { return geoeffnet_; }
     // Whether a fresh session gets one Shift press and a pause before its first input.
