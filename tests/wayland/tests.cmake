@@ -1,0 +1,4 @@
+# The test session on its own: no extension needed.
+fernwerk_add_test(wayland_sitzung_tests WAYLAND OHNE_ERWEITERUNG SOURCES
+    wayland/SitzungTest.cpp
+)
