@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include <chrono>
+#include <thread>
 
 namespace fernwerk {
 
@@ -71,11 +72,17 @@ Punkt GnomeDesktop::GetCursorPos() {
 
 void GnomeDesktop::SetCursorPos(int32_t x, int32_t y) {
     mutter_.zeigerNach(x, y);
+    zeigerBewegt_ = true;
 }
 
+// Mutter takes the window under a moved pointer at its next frame; a button pressed before it
+// goes to the window the pointer left. Without the shell's answer a few frames' time does.
 void GnomeDesktop::mouse_event(uint32_t flags, int32_t, int32_t, uint32_t, uintptr_t) {
-    if (flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE || flags == MOUSEEVENTF_LEFTUP_ABSOLUTE)
-        mutter_.linkeTaste(flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE);
+    if (flags != MOUSEEVENTF_LEFTDOWN_ABSOLUTE && flags != MOUSEEVENTF_LEFTUP_ABSOLUTE)
+        return;
+    if (std::exchange(zeigerBewegt_, false) && !shell_.bildAbwarten())
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    mutter_.linkeTaste(flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE);
 }
 
 // No shift state: mutter picks the key and the level that type the keysym on the layout in

@@ -54,7 +54,8 @@ private:
     std::set<uint32_t> gedrueckt_; // keysyms pressed and not released yet
     std::optional<int> stopTaste_; // the hotkey id while the extension holds Alt+1
     std::function<void(uint32_t)> hotkeyHandler_;
-    Punkt zeiger_; // the last pointer position the shell told
+    Punkt zeiger_;              // the last pointer position the shell told
+    bool zeigerBewegt_ = false; // moved since the last button change
 };
 
 } // namespace fernwerk

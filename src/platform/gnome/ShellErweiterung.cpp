@@ -117,6 +117,10 @@ bool ShellErweiterung::aktivieren(WindowHandle fenster) {
     return antwort.type() == QDBusMessage::ReplyMessage && antwort.arguments().value(0).toBool();
 }
 
+bool ShellErweiterung::bildAbwarten() {
+    return rufen(QStringLiteral("Settle")).type() == QDBusMessage::ReplyMessage;
+}
+
 bool ShellErweiterung::stopTasteHalten(bool halten) {
     const QDBusMessage antwort = rufen(QStringLiteral("GrabStopKey"), {halten});
     return antwort.type() == QDBusMessage::ReplyMessage && antwort.arguments().value(0).toBool();

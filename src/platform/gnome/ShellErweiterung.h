@@ -35,6 +35,8 @@ public:
     std::optional<Zeiger> zeiger();
     std::optional<uint32_t> leerlaufMs();
     bool aktivieren(WindowHandle fenster);
+    // Returns once the shell has drawn a frame; false when it did not answer.
+    bool bildAbwarten();
     bool stopTasteHalten(bool halten);
     void beiStopTaste(std::function<void()> handler) { stopTaste_ = std::move(handler); }
 

@@ -24,14 +24,14 @@ const Tippverzoegerung OhneVerzoegerung{[] { return int64_t{0}; }, [] { return i
 const AbspielProtokoll Still{[](const QString&) {}, [](const QString&) {}};
 
 // The desk's pause between two calls.
-void pause() {
+void deskPause() {
     QTest::qWait(300);
 }
 
 // The target's window as the backend sees it.
 std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
     std::optional<FensterLage> gefunden;
-    QTest::qWaitFor(
+    (void)QTest::qWaitFor(
         [&] {
             for (const FensterLage& lage : desktop.EnumWindows())
                 if (lage.info.prozess == pid && lage.innen.breite > 0) {
@@ -63,7 +63,7 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
                 const auto text = ziel.textMitLaenge(nummer.size());
                 EXPECT_EQ(text.value_or(ziel.text()).toStdString(), nummer.toStdString())
                     << layout << " " << ziel.name().toStdString();
-                pause();
+                deskPause();
             }
         }
     }
@@ -85,13 +85,14 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
             desktop.fernsteuerung().sitzungsPfad(),
             QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Stop"));
         ASSERT_EQ(QDBusConnection::sessionBus().call(stop).type(), QDBusMessage::ReplyMessage);
-        if (signalAbgewartet)
+        if (signalAbgewartet) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.fernsteuerung().offen(); }, 5000));
+        }
         ASSERT_TRUE(ziel.clear());
         NummerTippen(desktop, QStringLiteral("0407"), OhneVerzoegerung, Still);
         EXPECT_EQ(ziel.textMitLaenge(4).value_or(ziel.text()).toStdString(), "0407");
         EXPECT_EQ(desktop.fernsteuerung().geoeffnet(), vorher + 1);
-        pause();
+        deskPause();
     }
 }
 
@@ -123,7 +124,7 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
         EXPECT_EQ(jetzt, *versatz) << "a click off its point by " << (jetzt.x - versatz->x) << ","
                                    << (jetzt.y - versatz->y);
         EXPECT_EQ(desktop.GetForegroundWindow().prozess, ziel.pid());
-        pause();
+        deskPause();
     }
 }
 
@@ -147,7 +148,7 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
         benutzer.altEins();
         EXPECT_TRUE(ziel.next("key Alt+1")) << ziel.reports().toStdString();
         EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
-        pause();
+        deskPause();
     }
 }
 
@@ -160,12 +161,12 @@ TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
     desktop.KeepInputReady(true);
-    pause();
+    deskPause();
     const uint32_t davor = desktop.Benutzereingabe().msSeitBenutzereingabe;
 
     NummerTippen(desktop, QStringLiteral("0301234"), OhneVerzoegerung, Still);
     ASSERT_TRUE(ziel.textMitLaenge(7));
-    pause();
+    deskPause();
     EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, std::min<uint32_t>(davor, 300))
         << "the program's own keys are not the user's";
 
