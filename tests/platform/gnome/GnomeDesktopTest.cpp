@@ -11,8 +11,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -68,6 +73,47 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
         }
     }
     ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
+}
+
+// The first keys of a fresh session: each burst of digits goes out on a new session, once
+// straight after its start and once after the session's Shift press and pause. Reports how many
+// bursts arrived whole each way; the primed ones must all.
+TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
+    constexpr int Bursts = 10;
+    const QString burst = QStringLiteral("5820193746");
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    int ganz[2] = {0, 0};
+    std::vector<double> msProTaste; // press and release of one digit, primed bursts
+    for (const bool vorlauf : {false, true}) {
+        desktop.fernsteuerung().setzeVorlauf(vorlauf);
+        for (int i = 0; i < Bursts; ++i) {
+            desktop.KeepInputReady(false);
+            ASSERT_TRUE(ziel.clear());
+            if (vorlauf)
+                desktop.KeepInputReady(true); // opened and primed before the keys are timed
+            QElapsedTimer uhr;
+            uhr.start();
+            NummerTippen(desktop, burst, OhneVerzoegerung, Still);
+            if (vorlauf)
+                msProTaste.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6 /
+                                     static_cast<double>(burst.size()));
+            const auto text = ziel.textMitLaenge(burst.size(), vorlauf ? 10000 : 1500);
+            if (text.value_or(ziel.text()) == burst)
+                ++ganz[vorlauf];
+            deskPause();
+        }
+    }
+    std::printf("first keys of a fresh session: %d/%d bursts of %lld digits whole without the "
+                "Shift press, %d/%d with it\n",
+                ganz[0], Bursts, static_cast<long long>(burst.size()), ganz[1], Bursts);
+    std::sort(msProTaste.begin(), msProTaste.end());
+    std::printf("per digit (press + release): median %.1f ms over %d bursts\n",
+                msProTaste[msProTaste.size() / 2], Bursts);
+    ::testing::Test::RecordProperty("whole_bursts_unprimed", ganz[0]);
+    ::testing::Test::RecordProperty("whole_bursts_primed", ganz[1]);
+    EXPECT_EQ(ganz[1], Bursts);
 }
 
 // Mutter ends a session when the user stops sharing the screen; whether its signal has been
