@@ -12,6 +12,8 @@ const ObjectPath = '/de/fernwerk/Shell';
 const NotAllowed = 'de.fernwerk.Shell.Error.NotAllowed';
 const StopKey = '<Alt>1';
 const Window = '(tssxsiiiib)';
+// A frame comes within a few milliseconds unless the shell is stuck.
+const SettleLimitMs = 200;
 
 const Iface = `
 <node>
@@ -43,6 +45,7 @@ const Iface = `
       <arg type="b" direction="in" name="grab"/>
       <arg type="b" direction="out" name="done"/>
     </method>
+    <method name="Settle"/>
     <signal name="StopKey"/>
   </interface>
 </node>`;
@@ -180,8 +183,9 @@ class FernwerkService {
         this._dbus = null;
     }
 
-    // Each answer only after the caller's program was found to be Fernwerk.
-    _answer(invocation, answer) {
+    // Each answer only after the caller's program was found to be Fernwerk; `later`, where
+    // given, decides when the answer goes out.
+    _answer(invocation, answer, later = null) {
         const sender = invocation.get_sender();
         invocation.get_connection().call('org.freedesktop.DBus', '/org/freedesktop/DBus',
             'org.freedesktop.DBus', 'GetConnectionUnixProcessID', new GLib.Variant('(s)', [sender]),
@@ -200,7 +204,11 @@ class FernwerkService {
                 }
                 try {
                     const [signature, value] = answer(sender);
-                    invocation.return_value(new GLib.Variant(signature, value));
+                    const reply = () => invocation.return_value(new GLib.Variant(signature, value));
+                    if (later)
+                        later(reply);
+                    else
+                        reply();
                 } catch (e) {
                     logError(e, 'Fernwerk');
                     invocation.return_dbus_error('de.fernwerk.Shell.Error.Failed', `${e}`);
@@ -242,6 +250,32 @@ class FernwerkService {
                 w.unminimize();
             Main.activateWindow(w);
             return ['(b)', [true]];
+        });
+    }
+
+    // Answers once the shell has drawn a frame: the pointer's new place has then been taken as the
+    // window under it, and a button pressed now goes to that window.
+    SettleAsync(params, invocation) {
+        this._answer(invocation, () => ['()', []], answer => {
+            let done = false;
+            let paintId = 0;
+            let timeoutId = 0;
+            const finish = () => {
+                if (done)
+                    return;
+                done = true;
+                global.stage.disconnect(paintId);
+                if (timeoutId)
+                    GLib.source_remove(timeoutId);
+                answer();
+            };
+            paintId = global.stage.connect('after-paint', () => finish());
+            timeoutId = GLib.timeout_add(GLib.PRIORITY_DEFAULT, SettleLimitMs, () => {
+                timeoutId = 0;
+                finish();
+                return GLib.SOURCE_REMOVE;
+            });
+            global.stage.queue_redraw();
         });
     }
 
