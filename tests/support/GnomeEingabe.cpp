@@ -103,8 +103,12 @@ void GnomeEingabe::keycode(quint32 code) {
 }
 
 void GnomeEingabe::altEins() {
-    keysym(AltLinks, true);
-    keysym(Eins, true);
-    keysym(Eins, false);
-    keysym(AltLinks, false);
+    kombination({AltLinks, Eins});
+}
+
+void GnomeEingabe::kombination(std::initializer_list<quint32> keysyms) {
+    for (quint32 k : keysyms)
+        keysym(k, true);
+    for (auto k = std::rbegin(keysyms); k != std::rend(keysyms); ++k)
+        keysym(*k, false);
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class GnomeEingabe {
 public:
     // Opens the session; error() says why when that failed.
@@ -22,6 +24,8 @@ public:
     void keycode(quint32 code);
     // Alt+1, the stop key of a recording.
     void altEins();
+    // Presses the keys in order and releases them in reverse, e.g. Super_L + Left.
+    void kombination(std::initializer_list<quint32> keysyms);
 
 private:
     bool rufen(const QString& methode, const QVariantList& argumente);

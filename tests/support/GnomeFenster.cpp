@@ -56,7 +56,7 @@ std::optional<GnomeFenster::Fenster> GnomeFenster::warteAufFensterVon(qint64 pid
     (void)QTest::qWaitFor(
         [&] {
             for (const Fenster& f : alle().value_or(QList<Fenster>{}))
-                if (f.pid == pid && !f.minimiert && f.breite > 0)
+                if (f.pid == pid && f.art == u"normal" && !f.minimiert && f.breite > 0)
                     gefunden = f;
             return gefunden.has_value();
         },

@@ -24,7 +24,8 @@ public:
 
     // Every window, topmost first; nothing when the extension does not answer.
     std::optional<QList<Fenster>> alle(QString* fehler = nullptr);
-    // The first shown window of the process, waiting for it; nothing when none comes in time.
+    // The process's shown normal window (its lowest, when it has several), waiting for it;
+    // nothing when none comes in time.
     std::optional<Fenster> warteAufFensterVon(qint64 pid, int timeoutMs = 30000);
     std::optional<Fenster> fokus(QString* fehler = nullptr);
     std::optional<Fenster> anPunkt(int x, int y, QString* fehler = nullptr);
