@@ -44,7 +44,8 @@ bool nachVorn(WaylandZiel& ziel) {
     const auto f = fenster.warteAufFensterVon(ziel.pid());
     return f && fenster.aktivieren(f->id) &&
            QTest::qWaitFor(
-               [&] { return fenster.fokus().value_or(GnomeFenster::Fenster{}).id == f->id; }, 10000);
+               [&] { return fenster.fokus().value_or(GnomeFenster::Fenster{}).id == f->id; },
+               10000);
 }
 
 std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,

@@ -17,6 +17,7 @@ fernwerk_add_test(wayland_e2e_tests WAYLAND SOURCES
     e2e/XFenster.cpp
     e2e/XFenster.h
     wayland/AnrufeTest.cpp
+    wayland/TorTest.cpp
     wayland/WaylandHilfen.cpp
     wayland/WaylandHilfen.h
     wayland/XwaylandInnen.cpp
