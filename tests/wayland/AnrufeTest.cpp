@@ -129,6 +129,7 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         }
     }
     EXPECT_EQ(nr, anzahl);
+    EXPECT_EQ(bildschirmfoto("anrufe-ende"), "");
     EXPECT_EQ(bus.anzahl(QStringLiteral("nicht eingetippt")), 0) << bus.alles().toStdString();
     EXPECT_TRUE(fernwerk.laeuft()) << fernwerk.fehlerAusgabe().toStdString();
     x.schliessenAnfordern(hauptfenster);

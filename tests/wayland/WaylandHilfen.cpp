@@ -67,6 +67,11 @@ std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
     return da;
 }
 
+std::string bildschirmfoto(const QString& name) {
+    return GnomeSitzung::aktuelle->bildschirmfoto(FERNWERK_WAYLAND_BILDER "/" + name.toStdString() +
+                                                  ".png");
+}
+
 bool anrufSenden(quint16 port, const QString& nummer) {
     QProcess anruf;
     anruf.start(QStringLiteral(FERNWERK_ANRUF_PATH),
@@ -112,7 +117,8 @@ BusMithoerer::BusMithoerer() {
                    {"--session",
                     "type='method_call',interface='org.freedesktop.Notifications',member='Notify'",
                     "type='method_call',interface='org.gnome.Mutter.RemoteDesktop',"
-                    "member='CreateSession'"});
+                    "member='CreateSession'",
+                    "type='method_call',interface='de.fernwerk.Shell1',member='GrabStopKey'"});
     process_.waitForStarted(10000);
     // dbus-monitor names the match rules it listens to once it has become a monitor.
     (void)QTest::qWaitFor([&] { return alles().contains(u"NameAcquired") || !laeuft(); }, 10000);
