@@ -406,6 +406,12 @@ std::string GnomeSitzung::tastaturbelegung(const std::string& layout) {
     return code == 0 ? std::string() : "gsettings: " + ausgabe;
 }
 
+std::string GnomeSitzung::bildschirmfoto(const std::string& datei) {
+    fs::create_directories(fs::path(datei).parent_path());
+    const auto [code, ausgabe] = ausfuehren({FERNWERK_GNOME_BILDSCHIRMFOTO, datei});
+    return code == 0 ? std::string() : "screenshot: " + ausgabe;
+}
+
 // Asked to end first, so that the shell removes its Xwayland lock files and sockets; what is
 // left after that is killed.
 void GnomeSitzung::beenden() {

@@ -44,6 +44,9 @@ public:
     // input sources, as the settings panel does. Empty on success, else what went wrong.
     std::string tastaturbelegung(const std::string& layout);
 
+    // A picture of the screen as a PNG file, through mutter's ScreenCast. Empty on success.
+    std::string bildschirmfoto(const std::string& datei);
+
     // The servers' output so far, for failure messages.
     std::string protokoll() const;
 

@@ -19,7 +19,8 @@ namespace {
 // Every digit in every number, and each digit once first.
 QString nummer(int n) {
     const QString ziffern = QStringLiteral("0123456789");
-    return ziffern.mid(n % 10) + ziffern.left(n % 10) + QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
+    return ziffern.mid(n % 10) + ziffern.left(n % 10) +
+           QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
 // In the upper part of the window, above the program's window.
@@ -37,8 +38,8 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
     GnomeEingabe eingabe;
     ASSERT_EQ(eingabe.error().toStdString(), "");
     // Side by side; the program's window takes the lower part of the screen, over both.
-    std::optional<GnomeFenster::Fenster> rahmen[2] = {
-        kacheln(ziele[0], Haelfte::Links, eingabe), kacheln(ziele[1], Haelfte::Rechts, eingabe)};
+    std::optional<GnomeFenster::Fenster> rahmen[2] = {kacheln(ziele[0], Haelfte::Links, eingabe),
+                                                      kacheln(ziele[1], Haelfte::Rechts, eingabe)};
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(rahmen[i]) << ziele[i].name().toStdString() << "\n" << fensterListe();
     BusMithoerer bus;
@@ -102,6 +103,7 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
             const std::string was = "call " + std::to_string(nr + 1) + " (" + n.toStdString() +
                                     ", " + layouts[runde] + ", " + ziel.name().toStdString() + ")";
             const bool neueSitzung = nr % 2 == 0;
+            const int sitzungenVorher = bus.anzahl(QStringLiteral("member=CreateSession"));
             if (neueSitzung) {
                 automatikUmschalten();
                 QThread::msleep(300);
@@ -110,7 +112,6 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
             // The hands rest, and the program's event loop goes idle, before the call comes.
             QThread::msleep(800);
             ASSERT_TRUE(ziel.clear()) << was;
-            const int sitzungenVorher = bus.anzahl(QStringLiteral("member=CreateSession"));
             ASSERT_TRUE(anrufSenden(port, n)) << was;
             const auto getippt = ziel.textMitLaenge(n.size());
             EXPECT_EQ(getippt.value_or(QStringLiteral("(nothing)")).toStdString(), n.toStdString())
@@ -128,8 +129,10 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         }
     }
     EXPECT_EQ(nr, anzahl);
+    EXPECT_EQ(bildschirmfoto("anrufe-ende"), "");
     EXPECT_EQ(bus.anzahl(QStringLiteral("nicht eingetippt")), 0) << bus.alles().toStdString();
     EXPECT_TRUE(fernwerk.laeuft()) << fernwerk.fehlerAusgabe().toStdString();
     x.schliessenAnfordern(hauptfenster);
-    EXPECT_EQ(fernwerk.warteAufEnde(), std::optional<int>(0)) << fernwerk.fehlerAusgabe().toStdString();
+    EXPECT_EQ(fernwerk.warteAufEnde(), std::optional<int>(0))
+        << fernwerk.fehlerAusgabe().toStdString();
 }

@@ -44,7 +44,8 @@ bool nachVorn(WaylandZiel& ziel) {
     const auto f = fenster.warteAufFensterVon(ziel.pid());
     return f && fenster.aktivieren(f->id) &&
            QTest::qWaitFor(
-               [&] { return fenster.fokus().value_or(GnomeFenster::Fenster{}).id == f->id; }, 10000);
+               [&] { return fenster.fokus().value_or(GnomeFenster::Fenster{}).id == f->id; },
+               10000);
 }
 
 std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
@@ -64,6 +65,11 @@ std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
         },
         10000);
     return da;
+}
+
+std::string bildschirmfoto(const QString& name) {
+    return GnomeSitzung::aktuelle->bildschirmfoto(FERNWERK_WAYLAND_BILDER "/" + name.toStdString() +
+                                                  ".png");
 }
 
 bool anrufSenden(quint16 port, const QString& nummer) {
@@ -111,7 +117,8 @@ BusMithoerer::BusMithoerer() {
                    {"--session",
                     "type='method_call',interface='org.freedesktop.Notifications',member='Notify'",
                     "type='method_call',interface='org.gnome.Mutter.RemoteDesktop',"
-                    "member='CreateSession'"});
+                    "member='CreateSession'",
+                    "type='method_call',interface='de.fernwerk.Shell1',member='GrabStopKey'"});
     process_.waitForStarted(10000);
     // dbus-monitor names the match rules it listens to once it has become a monitor.
     (void)QTest::qWaitFor([&] { return alles().contains(u"NameAcquired") || !laeuft(); }, 10000);

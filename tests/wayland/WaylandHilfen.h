@@ -25,8 +25,12 @@ struct Bedienelement {
     int x, y;
 };
 constexpr Bedienelement Automatik{183 + 8, 8 + 10};
-// The "Click" button of slot 1: its group at 3, 16 in the frame at 0, 60; the button at 3, 174.
-constexpr Bedienelement ClickSlot1{3 + 3 + 22, 60 + 16 + 174 + 12};
+// The "Click" button of a slot (1 to 6): its group at SlotLinks, 16 in the frame at 0, 60; the
+// button at 3, 174 in the group.
+constexpr Bedienelement clickKnopf(int slot) {
+    constexpr int SlotLinks[] = {3, 151, 299, 450, 599, 744};
+    return {SlotLinks[slot - 1] + 3 + 22, 60 + 16 + 174 + 12};
+}
 
 // The control's screen point in the main window; nothing when the window is gone.
 std::optional<QPoint> bildschirmPunkt(unsigned long fenster, Bedienelement element);
@@ -43,6 +47,10 @@ enum class Haelfte { Links, Rechts };
 std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
                                              GnomeEingabe& eingabe);
 
+// A picture of the screen as build-test/wayland-screens/<name>.png, for a look by eye; the
+// failure text when there is none.
+std::string bildschirmfoto(const QString& name);
+
 // Sends the number to the program with fernwerk-anruf; false when that failed.
 bool anrufSenden(quint16 port, const QString& nummer);
 
@@ -54,7 +62,7 @@ QPoint mitte(const GnomeFenster::Fenster& f);
 QString belegungWechseln(const QString& layout, WaylandZiel& ziel, GnomeEingabe& eingabe);
 
 // Every message of the given kinds on the session bus, as dbus-monitor prints them: the program's
-// notifications and the remote-desktop sessions it opens.
+// notifications, the remote-desktop sessions it opens and its grabs of the stop key.
 class BusMithoerer {
 public:
     BusMithoerer();

@@ -17,12 +17,31 @@ fernwerk_add_test(wayland_e2e_tests WAYLAND SOURCES
     e2e/XFenster.cpp
     e2e/XFenster.h
     wayland/AnrufeTest.cpp
+    wayland/AufnahmeTest.cpp
+    wayland/TorTest.cpp
     wayland/WaylandHilfen.cpp
     wayland/WaylandHilfen.h
     wayland/XwaylandInnen.cpp
     wayland/XwaylandInnen.h
 )
-target_compile_definitions(wayland_e2e_tests PRIVATE
-    FERNWERK_PATH="$<TARGET_FILE:fernwerk>"
-    FERNWERK_ANRUF_PATH="$<TARGET_FILE:fernwerk-anruf>")
-add_dependencies(wayland_e2e_tests fernwerk fernwerk-anruf)
+
+# The real program on GNOME Wayland without the extension.
+fernwerk_add_test(wayland_ohne_erweiterung_tests WAYLAND OHNE_ERWEITERUNG SOURCES
+    e2e/FernwerkProzess.cpp
+    e2e/FernwerkProzess.h
+    e2e/Speicherordner.cpp
+    e2e/Speicherordner.h
+    e2e/XFenster.cpp
+    e2e/XFenster.h
+    wayland/OhneErweiterungTest.cpp
+    wayland/WaylandHilfen.cpp
+    wayland/WaylandHilfen.h
+    wayland/XwaylandInnen.cpp
+    wayland/XwaylandInnen.h
+)
+foreach(t wayland_e2e_tests wayland_ohne_erweiterung_tests)
+    target_compile_definitions(${t} PRIVATE
+        FERNWERK_PATH="$<TARGET_FILE:fernwerk>"
+        FERNWERK_ANRUF_PATH="$<TARGET_FILE:fernwerk-anruf>")
+    add_dependencies(${t} fernwerk fernwerk-anruf)
+endforeach()

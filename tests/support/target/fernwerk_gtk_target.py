@@ -3,7 +3,8 @@
 # fernwerk_target. It reports, one line per event on stdout: "window <pid>" once shown,
 # "activated", "deactivated", "focusin", "focusout", "press <x> <y>" and "release <x> <y>"
 # (left button, window coordinates: a Wayland client does not know where it is on the screen),
-# "text <field>", "key <combination>" for a key pressed in the field (e.g. "key Alt+1").
+# "text <field>", "key <combination>" for a key pressed in the field (e.g. "key Alt+1"),
+# "size <width> <height>" whenever the window's size changes (the compositor tiles or maximises it).
 # Lines on stdin: "clear" empties the field, "cleared"; "title <text>" sets the title, "titled";
 # "clipboard" answers "clipboard <text>" with the clipboard's text as this client reads it
 # (Wayland hands the selection to the client with the keyboard focus).
@@ -119,6 +120,16 @@ def main():
 
         GLib.io_add_watch(sys.stdin.buffer.raw, GLib.PRIORITY_DEFAULT, GLib.IO_IN | GLib.IO_HUP,
                           stdin_ready)
+        size = [0, 0]
+
+        def size_check():
+            now = [window.get_width(), window.get_height()]
+            if now != size and now[0] > 0:
+                size[:] = now
+                report("size %d %d" % tuple(now))
+            return True
+
+        GLib.timeout_add(50, size_check)
         window.present()
         field.grab_focus()
         report("window %d" % os.getpid())
