@@ -49,6 +49,29 @@ std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
     return gefunden;
 }
 
+// The window of the process in the screen's left half, as Super+Left puts it there.
+std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, GnomeEingabe& benutzer) {
+    const auto lage = fensterVon(desktop, pid);
+    if (!lage || !desktop.SwitchToThisWindow(lage->info.fenster) ||
+        !QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == pid; }, 5000))
+        return std::nullopt;
+    for (const auto& [keysym, gedrueckt] : {std::pair{0xffebu, true},
+                                            {0xff51u, true},
+                                            {0xff51u, false},
+                                            {0xffebu, false}}) // Super_L, Left
+        benutzer.keysym(keysym, gedrueckt);
+    std::optional<FensterLage> links;
+    (void)QTest::qWaitFor(
+        [&] {
+            links = desktop.GetWindowPlacement(lage->info.fenster);
+            return links && links->innen.x == 0 && links->innen.breite <= 1366 / 2 + 1;
+        },
+        5000);
+    if (links && links->innen.x == 0)
+        return links;
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
@@ -172,6 +195,47 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
         EXPECT_EQ(desktop.GetForegroundWindow().prozess, ziel.pid());
         deskPause();
     }
+}
+
+// Two applications' windows over each other: the one on top at a point where both lie is the
+// one the shell last brought forward, in the window list too, and bringing the covered one
+// forward puts it on top there. The pointer is where it was sent.
+TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
+    GnomeDesktop desktop;
+    WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
+    ASSERT_EQ(gtk.start().toStdString(), "");
+    ASSERT_EQ(qt.start().toStdString(), "");
+    // Both in the left half: the one in front covers the other entirely.
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    const auto g = linksKacheln(desktop, gtk.pid(), benutzer);
+    const auto q = linksKacheln(desktop, qt.pid(), benutzer);
+    ASSERT_TRUE(g && q);
+    ASSERT_EQ(g->innen, q->innen);
+    const Punkt p{g->innen.x + g->innen.breite / 2, g->innen.y + g->innen.hoehe / 2};
+    for (const FensterLage* oben : {&*g, &*q, &*g}) {
+        ASSERT_TRUE(desktop.SwitchToThisWindow(oben->info.fenster));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.WindowFromPoint(p).fenster == oben->info.fenster; }, 5000))
+            << oben->info.anwendung.toStdString();
+        const std::vector<FensterLage> liste = desktop.EnumWindows();
+        ASSERT_FALSE(liste.empty());
+        EXPECT_EQ(liste.front().info.fenster, oben->info.fenster) << "topmost first";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.GetForegroundWindow().fenster == oben->info.fenster; }, 5000));
+        desktop.SetCursorPos(p.x + 3, p.y + 4);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return desktop.GetCursorPos() == Punkt{p.x + 3, p.y + 4};
+            },
+            5000));
+        deskPause();
+    }
+    EXPECT_FALSE(desktop.GetWindowPlacement(0));
+    const auto lage = desktop.GetWindowPlacement(q->info.fenster);
+    ASSERT_TRUE(lage);
+    EXPECT_EQ(lage->innen, q->innen);
+    EXPECT_EQ(lage->info.anwendung, q->info.anwendung);
 }
 
 // Alt+1 comes to the program only while it holds the stop key; released, the key reaches the
