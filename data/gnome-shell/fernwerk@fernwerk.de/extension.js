@@ -10,7 +10,9 @@ const Main = imports.ui.main;
 const BusName = 'de.fernwerk.Shell';
 const ObjectPath = '/de/fernwerk/Shell';
 const NotAllowed = 'de.fernwerk.Shell.Error.NotAllowed';
-const StopKey = '<Alt>1';
+// Alt and the main keyboard's 1 key, by its key rather than its character: on a French layout
+// that key types '&' and the 1 only with Shift, and Alt+1 is still that key with Alt.
+const StopKey = '<Alt>0x0a';
 const Window = '(tssxsiiiib)';
 // A frame comes within a few milliseconds unless the shell is stuck.
 const SettleLimitMs = 200;

@@ -65,10 +65,11 @@ std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, Gnome
     (void)QTest::qWaitFor(
         [&] {
             links = desktop.GetWindowPlacement(lage->info.fenster);
-            return links && links->innen.x == 0 && links->innen.breite <= 1366 / 2 + 1;
+            return links && links->innen.x == 0 && links->innen.breite > 1366 / 2 - 10 &&
+                   links->innen.breite <= 1366 / 2 + 1;
         },
         5000);
-    if (links && links->innen.x == 0)
+    if (links && links->innen.x == 0 && links->innen.breite > 1366 / 2 - 10)
         return links;
     return std::nullopt;
 }
@@ -254,27 +255,42 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
     eigenes.setWindowTitle(QStringLiteral("Eigenes Fenster"));
     eigenes.resize(300, 200);
     eigenes.show();
-    for (int runde = 0; runde < 4; ++runde) {
-        // In front: the target, then the program's own window.
-        const qint64 vorn = runde < 2 ? ziel.pid() : QCoreApplication::applicationPid();
-        const auto lage = fensterVon(desktop, vorn);
-        ASSERT_TRUE(lage);
-        ASSERT_TRUE(desktop.SwitchToThisWindow(lage->info.fenster));
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == vorn; }, 5000));
-        ASSERT_TRUE(desktop.RegisterHotKey(0, 0xC001, MOD_ALT, '1'));
-        EXPECT_FALSE(desktop.RegisterHotKey(0, 0xC002, MOD_ALT, '1')) << "held once only";
-        benutzer.altEins();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return gedrueckt.size() == size_t(runde) + 1; }, 5000));
-        EXPECT_EQ(gedrueckt.back(), 0xC001u);
-        EXPECT_TRUE(desktop.UnregisterHotKey(0, 0xC001));
-        if (runde < 2) {
-            benutzer.altEins();
-            EXPECT_TRUE(ziel.next("key Alt+1")) << ziel.reports().toStdString();
+    // On a French layout the 1 key types '&' bare; Alt+1 is Alt with that key.
+    const auto altEins = [&](GnomeEingabe& b) {
+        b.keysym(0xffe9, true); // Alt_L
+        b.keycode(2);           // the main keyboard's 1 key
+        b.keysym(0xffe9, false);
+    };
+    for (const char* layout : {"us", "fr"}) {
+        ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung(layout), "") << layout;
+        gedrueckt.clear();
+        for (int runde = 0; runde < 4; ++runde) {
+            // In front: the target, then the program's own window.
+            const qint64 vorn = runde < 2 ? ziel.pid() : QCoreApplication::applicationPid();
+            const auto lage = fensterVon(desktop, vorn);
+            ASSERT_TRUE(lage);
+            ASSERT_TRUE(desktop.SwitchToThisWindow(lage->info.fenster));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return desktop.GetForegroundWindow().prozess == vorn; }, 5000));
+            ASSERT_TRUE(desktop.RegisterHotKey(0, 0xC001, MOD_ALT, '1'));
+            EXPECT_FALSE(desktop.RegisterHotKey(0, 0xC002, MOD_ALT, '1')) << "held once only";
+            altEins(benutzer);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return gedrueckt.size() == size_t(runde) + 1; }, 5000));
+            EXPECT_EQ(gedrueckt.back(), 0xC001u);
+            EXPECT_TRUE(desktop.UnregisterHotKey(0, 0xC001));
+            if (runde < 2) {
+                altEins(benutzer);
+                // What the key types there: the 1, or on the French layout the '&'.
+                const QString taste =
+                    QStringLiteral("key Alt+") + (QByteArray(layout) == "fr" ? u'&' : u'1');
+                EXPECT_TRUE(ziel.next(taste)) << layout << "\n" << ziel.reports().toStdString();
+            }
+            EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
+            deskPause();
         }
-        EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
-        deskPause();
     }
+    ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
 }
 
 // The user's keys count as input; the program's own typing does not, and hides nothing the user
