@@ -129,6 +129,9 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         }
     }
     EXPECT_EQ(nr, anzahl);
+    // The program in front of both targets, for a look at the desk.
+    ASSERT_TRUE(fenster.aktivieren(hauptfensterId->id));
+    QThread::msleep(500);
     EXPECT_EQ(bildschirmfoto("anrufe-ende"), "");
     EXPECT_EQ(bus.anzahl(QStringLiteral("nicht eingetippt")), 0) << bus.alles().toStdString();
     EXPECT_TRUE(fernwerk.laeuft()) << fernwerk.fehlerAusgabe().toStdString();
