@@ -20,7 +20,9 @@ DesktopWahl DesktopWaehlen(bool waylandSitzung) {
     }
     if (!GnomeDesktop::verfuegbar(&wahl.warum)) {
         wahl.desktop = std::make_unique<X11Desktop>();
-        wahl.ohneEingabe = WaylandLage::OhneErweiterung;
+        wahl.ohneEingabe = wahl.warum == QLatin1String("de.fernwerk.Shell.Error.NotAllowed")
+                               ? WaylandLage::FremdesProgramm
+                               : WaylandLage::OhneErweiterung;
         return wahl;
     }
     wahl.desktop = std::make_unique<GnomeDesktop>();

@@ -8,6 +8,11 @@ QString WaylandLogZeile(WaylandLage lage) {
             "Wayland-Sitzung ohne Fernwerk-Erweiterung: Automatik tippt keine Anrufe. "
             "Einschalten mit „gnome-extensions enable fernwerk@fernwerk.de“, dann einmal ab- und "
             "wieder anmelden, oder bei der Anmeldung „GNOME on Xorg“ wählen.");
+    if (lage == WaylandLage::FremdesProgramm)
+        return QStringLiteral(
+            "Wayland-Sitzung: die Fernwerk-Erweiterung antwortet nur /usr/bin/fernwerk, Automatik "
+            "tippt keine Anrufe. Fernwerk als /usr/bin/fernwerk starten oder bei der Anmeldung "
+            "„GNOME on Xorg“ wählen.");
     return QStringLiteral("Wayland-Sitzung ohne GNOME: Automatik tippt keine Anrufe. Bei der "
                           "Anmeldung eine X11-Sitzung wie „GNOME on Xorg“ wählen.");
 }
@@ -27,6 +32,15 @@ QString WaylandHinweisText(WaylandLage lage) {
                    "eingeben, dann einmal ab- und wieder anmelden.\n\n"
                    "Oder ") +
                xorg;
+    if (lage == WaylandLage::FremdesProgramm)
+        return QStringLiteral(
+                   "Diese GNOME-Sitzung nutzt Wayland. Fernwerks GNOME-Shell-Erweiterung "
+                   "antwortet nur dem installierten Programm /usr/bin/fernwerk, nicht diesem: "
+                   "Automatik tippt keine Anrufe; jede Nummer steht weiter im Protokoll und in der "
+                   "Zwischenablage.\n\n"
+                   "Damit Anrufe eingetippt werden: Fernwerk aus dem Menü oder als "
+                   "/usr/bin/fernwerk starten, oder ") +
+               xorg;
     return QStringLiteral("Diese Sitzung nutzt Wayland ohne GNOME. Hier kann Fernwerk nicht "
                           "sehen, welches Fenster am Klickpunkt liegt: Automatik tippt keine "
                           "Anrufe; jede Nummer steht weiter im Protokoll und in der "
@@ -36,9 +50,15 @@ QString WaylandHinweisText(WaylandLage lage) {
 }
 
 QString WaylandVerpasstGrund(WaylandLage lage) {
-    return lage == WaylandLage::OhneErweiterung
-               ? QStringLiteral("Wayland-Sitzung ohne Fernwerk-Erweiterung")
-               : QStringLiteral("Wayland-Sitzung ohne GNOME");
+    switch (lage) {
+    case WaylandLage::OhneErweiterung:
+        return QStringLiteral("Wayland-Sitzung ohne Fernwerk-Erweiterung");
+    case WaylandLage::FremdesProgramm:
+        return QStringLiteral("Fernwerk-Erweiterung antwortet diesem Programm nicht");
+    case WaylandLage::AndererCompositor:
+        break;
+    }
+    return QStringLiteral("Wayland-Sitzung ohne GNOME");
 }
 
 } // namespace fernwerk

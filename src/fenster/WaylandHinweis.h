@@ -8,6 +8,7 @@ namespace fernwerk {
 
 enum class WaylandLage {
     OhneErweiterung,   // GNOME, but Fernwerk's shell extension does not answer
+    FremdesProgramm,   // the extension answers only the installed program, not this one
     AndererCompositor, // a Wayland desktop other than GNOME
 };
 

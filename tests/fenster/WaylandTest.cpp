@@ -97,6 +97,11 @@ TEST_F(WaylandFenster, WithoutInputTheLogAndOneBoxSayHowAndCallsOnlyReachTheClip
          "anmelden, oder bei der Anmeldung „GNOME on Xorg“ wählen.",
          "gnome-extensions enable fernwerk@fernwerk.de",
          "Wayland-Sitzung ohne Fernwerk-Erweiterung"},
+        {WaylandLage::FremdesProgramm,
+         "Wayland-Sitzung: die Fernwerk-Erweiterung antwortet nur /usr/bin/fernwerk, Automatik "
+         "tippt keine Anrufe. Fernwerk als /usr/bin/fernwerk starten oder bei der Anmeldung "
+         "„GNOME on Xorg“ wählen.",
+         "als /usr/bin/fernwerk starten", "Fernwerk-Erweiterung antwortet diesem Programm nicht"},
         {WaylandLage::AndererCompositor,
          "Wayland-Sitzung ohne GNOME: Automatik tippt keine Anrufe. Bei der Anmeldung eine "
          "X11-Sitzung wie „GNOME on Xorg“ wählen.",

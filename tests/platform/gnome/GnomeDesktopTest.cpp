@@ -11,8 +11,13 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +49,29 @@ std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
     return gefunden;
 }
 
+// The window of the process in the screen's left half, as Super+Left puts it there.
+std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, GnomeEingabe& benutzer) {
+    const auto lage = fensterVon(desktop, pid);
+    if (!lage || !desktop.SwitchToThisWindow(lage->info.fenster) ||
+        !QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == pid; }, 5000))
+        return std::nullopt;
+    for (const auto& [keysym, gedrueckt] : {std::pair{0xffebu, true},
+                                            {0xff51u, true},
+                                            {0xff51u, false},
+                                            {0xffebu, false}}) // Super_L, Left
+        benutzer.keysym(keysym, gedrueckt);
+    std::optional<FensterLage> links;
+    (void)QTest::qWaitFor(
+        [&] {
+            links = desktop.GetWindowPlacement(lage->info.fenster);
+            return links && links->innen.x == 0 && links->innen.breite <= 1366 / 2 + 1;
+        },
+        5000);
+    if (links && links->innen.x == 0)
+        return links;
+    return std::nullopt;
+}
+
 } // namespace
 
 TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
@@ -68,6 +96,47 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
         }
     }
     ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
+}
+
+// The first keys of a fresh session: each burst of digits goes out on a new session, once
+// straight after its start and once after the session's Shift press and pause. Reports how many
+// bursts arrived whole each way; the primed ones must all.
+TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
+    constexpr int Bursts = 10;
+    const QString burst = QStringLiteral("5820193746");
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    int ganz[2] = {0, 0};
+    std::vector<double> msProTaste; // press and release of one digit, primed bursts
+    for (const bool vorlauf : {false, true}) {
+        desktop.fernsteuerung().setzeVorlauf(vorlauf);
+        for (int i = 0; i < Bursts; ++i) {
+            desktop.KeepInputReady(false);
+            ASSERT_TRUE(ziel.clear());
+            if (vorlauf)
+                desktop.KeepInputReady(true); // opened and primed before the keys are timed
+            QElapsedTimer uhr;
+            uhr.start();
+            NummerTippen(desktop, burst, OhneVerzoegerung, Still);
+            if (vorlauf)
+                msProTaste.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6 /
+                                     static_cast<double>(burst.size()));
+            const auto text = ziel.textMitLaenge(burst.size(), vorlauf ? 10000 : 1500);
+            if (text.value_or(ziel.text()) == burst)
+                ++ganz[vorlauf];
+            deskPause();
+        }
+    }
+    std::printf("first keys of a fresh session: %d/%d bursts of %lld digits whole without the "
+                "Shift press, %d/%d with it\n",
+                ganz[0], Bursts, static_cast<long long>(burst.size()), ganz[1], Bursts);
+    std::sort(msProTaste.begin(), msProTaste.end());
+    std::printf("per digit (press + release): median %.1f ms over %d bursts\n",
+                msProTaste[msProTaste.size() / 2], Bursts);
+    ::testing::Test::RecordProperty("whole_bursts_unprimed", ganz[0]);
+    ::testing::Test::RecordProperty("whole_bursts_primed", ganz[1]);
+    EXPECT_EQ(ganz[1], Bursts);
 }
 
 // Mutter ends a session when the user stops sharing the screen; whether its signal has been
@@ -126,6 +195,47 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
         EXPECT_EQ(desktop.GetForegroundWindow().prozess, ziel.pid());
         deskPause();
     }
+}
+
+// Two applications' windows over each other: the one on top at a point where both lie is the
+// one the shell last brought forward, in the window list too, and bringing the covered one
+// forward puts it on top there. The pointer is where it was sent.
+TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
+    GnomeDesktop desktop;
+    WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
+    ASSERT_EQ(gtk.start().toStdString(), "");
+    ASSERT_EQ(qt.start().toStdString(), "");
+    // Both in the left half: the one in front covers the other entirely.
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    const auto g = linksKacheln(desktop, gtk.pid(), benutzer);
+    const auto q = linksKacheln(desktop, qt.pid(), benutzer);
+    ASSERT_TRUE(g && q);
+    ASSERT_EQ(g->innen, q->innen);
+    const Punkt p{g->innen.x + g->innen.breite / 2, g->innen.y + g->innen.hoehe / 2};
+    for (const FensterLage* oben : {&*g, &*q, &*g}) {
+        ASSERT_TRUE(desktop.SwitchToThisWindow(oben->info.fenster));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.WindowFromPoint(p).fenster == oben->info.fenster; }, 5000))
+            << oben->info.anwendung.toStdString();
+        const std::vector<FensterLage> liste = desktop.EnumWindows();
+        ASSERT_FALSE(liste.empty());
+        EXPECT_EQ(liste.front().info.fenster, oben->info.fenster) << "topmost first";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.GetForegroundWindow().fenster == oben->info.fenster; }, 5000));
+        desktop.SetCursorPos(p.x + 3, p.y + 4);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return desktop.GetCursorPos() == Punkt{p.x + 3, p.y + 4};
+            },
+            5000));
+        deskPause();
+    }
+    EXPECT_FALSE(desktop.GetWindowPlacement(0));
+    const auto lage = desktop.GetWindowPlacement(q->info.fenster);
+    ASSERT_TRUE(lage);
+    EXPECT_EQ(lage->innen, q->innen);
+    EXPECT_EQ(lage->info.anwendung, q->info.anwendung);
 }
 
 // Alt+1 comes to the program only while it holds the stop key; released, the key reaches the
