@@ -197,6 +197,12 @@ class FernwerkService {
                 } catch (e) {
                     allowed = false;
                 }
+                // Switched off meanwhile: nothing may be grabbed any more.
+                if (!this._dbus) {
+                    invocation.return_dbus_error('de.fernwerk.Shell.Error.Failed',
+                        'The Fernwerk extension was switched off');
+                    return;
+                }
                 if (!allowed) {
                     invocation.return_dbus_error(NotAllowed,
                         'Only Fernwerk may ask for windows and input');

@@ -52,8 +52,7 @@ bool GnomeDesktop::verfuegbar(QString* warum) {
             *warum = QStringLiteral("org.gnome.Mutter.RemoteDesktop fehlt");
         return false;
     }
-    gnome::ShellErweiterung shell;
-    return shell.antwortet(warum);
+    return gnome::ShellErweiterung::antwortet(warum);
 }
 
 // Opened ahead, the session's start and its first-key pause do not fall into a call.

@@ -59,12 +59,6 @@ std::optional<FensterLage> einFenster(const QDBusMessage& antwort) {
 
 } // namespace
 
-ShellErweiterung::ShellErweiterung() {
-    // The extension sends the stop key only to the program that holds it.
-    QDBusConnection::sessionBus().connect(Dienst, Pfad, Schnittstelle, QStringLiteral("StopKey"),
-                                          this, SLOT(stopTasteGedrueckt()));
-}
-
 bool ShellErweiterung::antwortet(QString* warum) {
     const QDBusMessage antwort = rufen(QStringLiteral("Pointer"));
     if (antwort.type() == QDBusMessage::ReplyMessage)
@@ -121,7 +115,13 @@ bool ShellErweiterung::bildAbwarten() {
     return rufen(QStringLiteral("Settle")).type() == QDBusMessage::ReplyMessage;
 }
 
+// The extension sends the stop key only to the program that holds it. Listened for from the
+// first grab on, by the one object that grabs.
 bool ShellErweiterung::stopTasteHalten(bool halten) {
+    if (halten && !stopTasteVerbunden_)
+        stopTasteVerbunden_ = QDBusConnection::sessionBus().connect(Dienst, Pfad, Schnittstelle,
+                                                                    QStringLiteral("StopKey"), this,
+                                                                    SLOT(stopTasteGedrueckt()));
     const QDBusMessage antwort = rufen(QStringLiteral("GrabStopKey"), {halten});
     return antwort.type() == QDBusMessage::ReplyMessage && antwort.arguments().value(0).toBool();
 }

@@ -22,10 +22,8 @@ struct Zeiger {
 class ShellErweiterung : public QObject {
     Q_OBJECT
 public:
-    ShellErweiterung();
-
     // Whether the extension answers this program; if not, why (the bus's error).
-    bool antwortet(QString* warum = nullptr);
+    static bool antwortet(QString* warum = nullptr);
 
     // A window's place is its frame rectangle: what the screen shows of it, the title bar of a
     // window the shell decorates included, its shadow left out.
@@ -45,6 +43,7 @@ private slots:
 
 private:
     std::function<void()> stopTaste_;
+    bool stopTasteVerbunden_ = false;
 };
 
 } // namespace fernwerk::gnome

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTest>
+#include <QWidget>
 
 #include <algorithm>
 #include <cstdio>
@@ -248,15 +249,29 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
-    for (int runde = 0; runde < 2; ++runde) {
+    // The program's own window on XWayland, as during a recording started with its button.
+    QWidget eigenes;
+    eigenes.setWindowTitle(QStringLiteral("Eigenes Fenster"));
+    eigenes.resize(300, 200);
+    eigenes.show();
+    for (int runde = 0; runde < 4; ++runde) {
+        // In front: the target, then the program's own window.
+        const qint64 vorn = runde < 2 ? ziel.pid() : QCoreApplication::applicationPid();
+        const auto lage = fensterVon(desktop, vorn);
+        ASSERT_TRUE(lage);
+        ASSERT_TRUE(desktop.SwitchToThisWindow(lage->info.fenster));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == vorn; }, 5000));
         ASSERT_TRUE(desktop.RegisterHotKey(0, 0xC001, MOD_ALT, '1'));
         EXPECT_FALSE(desktop.RegisterHotKey(0, 0xC002, MOD_ALT, '1')) << "held once only";
         benutzer.altEins();
         EXPECT_TRUE(QTest::qWaitFor([&] { return gedrueckt.size() == size_t(runde) + 1; }, 5000));
         EXPECT_EQ(gedrueckt.back(), 0xC001u);
         EXPECT_TRUE(desktop.UnregisterHotKey(0, 0xC001));
-        benutzer.altEins();
-        EXPECT_TRUE(ziel.next("key Alt+1")) << ziel.reports().toStdString();
+        if (runde < 2) {
+            benutzer.altEins();
+            EXPECT_TRUE(ziel.next("key Alt+1")) << ziel.reports().toStdString();
+        }
         EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
         deskPause();
     }
