@@ -12,8 +12,8 @@ const QString RemoteDesktop = QStringLiteral("org.gnome.Mutter.RemoteDesktop");
 const QString ScreenCast = QStringLiteral("org.gnome.Mutter.ScreenCast");
 constexpr int KnopfLinks = 0x110;      // BTN_LEFT
 constexpr quint32 ShiftLinks = 0xffe1; // XK_Shift_L
-constexpr quint32 AltLinks = 0xffe9;   // XK_Alt_L
-constexpr quint32 Eins = 0x31;         // XK_1
+constexpr quint32 TasteAlt = 56;       // KEY_LEFTALT
+constexpr quint32 TasteEins = 2;       // KEY_1
 
 QDBusMessage dbusRufen(const QString& dienst, const QString& pfad, const QString& schnittstelle,
                        const QString& methode, const QVariantList& argumente) {
@@ -102,8 +102,12 @@ void GnomeEingabe::keycode(quint32 code) {
     rufen(QStringLiteral("NotifyKeyboardKeycode"), {code, false});
 }
 
+// By the keys' places, as a user presses it: on fr the key that types "&" is the one with the
+// "1", and a keysym 1 would come with the Shift that fr needs for it.
 void GnomeEingabe::altEins() {
-    kombination({AltLinks, Eins});
+    rufen(QStringLiteral("NotifyKeyboardKeycode"), {TasteAlt, true});
+    keycode(TasteEins);
+    rufen(QStringLiteral("NotifyKeyboardKeycode"), {TasteAlt, false});
 }
 
 void GnomeEingabe::kombination(std::initializer_list<quint32> keysyms) {

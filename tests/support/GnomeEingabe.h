@@ -22,7 +22,7 @@ public:
     void keysym(quint32 keysym, bool gedrueckt);
     // Press and release of a key by its evdev code: what it types depends on the layout.
     void keycode(quint32 code);
-    // Alt+1, the stop key of a recording.
+    // Alt+1, the stop key of a recording: the left Alt key and the key of the "1".
     void altEins();
     // Presses the keys in order and releases them in reverse, e.g. Super_L + Left.
     void kombination(std::initializer_list<quint32> keysyms);

@@ -106,13 +106,28 @@ std::string lesen(const std::string& datei) {
 
 // The watcher heads the session's process group. It ignores the SIGTERM with which the session
 // asks its processes to end, and answers the death of the test process (SIGUSR1) by killing the
-// whole group, which also takes the processes the shell and the buses started themselves.
+// whole group, which also takes the processes the shell and the buses started themselves. The
+// session's folder goes after them, removed by a process outside the group.
+char waechterOrdner[256];
+
 void waechterBeiTod(int) {
+    const pid_t aufraeumer = fork();
+    if (aufraeumer == 0) {
+        setpgid(0, 0);
+        char sh[] = "sh", skript[] = "-c", befehl[] = "sleep 1; rm -rf -- \"$0\"";
+        char* argv[] = {sh, skript, befehl, waechterOrdner, nullptr};
+        char* envp[] = {nullptr};
+        execve("/bin/sh", argv, envp);
+        _exit(127);
+    }
+    if (aufraeumer > 0)
+        setpgid(aufraeumer, aufraeumer);
     kill(0, SIGKILL);
     _exit(0);
 }
 
-pid_t waechterStarten() {
+pid_t waechterStarten(const std::string& ordner) {
+    std::strncpy(waechterOrdner, ordner.c_str(), sizeof waechterOrdner - 1);
     const pid_t eltern = getpid();
     const pid_t pid = fork();
     if (pid < 0)
@@ -142,7 +157,7 @@ GnomeSitzung::GnomeSitzung(const Optionen& optionen) : mitErweiterung_(optionen.
         throw std::runtime_error("cannot create a temporary folder");
     ordner_ = muster;
     try {
-        gruppe_ = waechterStarten();
+        gruppe_ = waechterStarten(ordner_);
         einrichten(optionen);
         busStarten("system", ordner_ + "/system_bus");
         busStarten("session", ordner_ + "/session_bus");

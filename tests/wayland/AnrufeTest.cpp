@@ -1,7 +1,8 @@
 // A working day on GNOME Wayland through the real programs: fifty calls, with idle pauses
 // between them, typed in turn into a GTK 4 and a Qt 6 application under the us, de and fr
-// layouts. Every other call comes after "Automatik" was switched off and on, so that its first
-// digit is the first key of a new remote-desktop session.
+// layouts. Half the calls come after "Automatik" was switched off and on or after the user ended
+// the screen sharing in the top bar, so that their first digit is the first key of a new
+// remote-desktop session.
 #include "WaylandHilfen.h"
 #include "e2e/E2eHilfen.h"
 #include "e2e/Speicherordner.h"
@@ -23,6 +24,10 @@ QString nummer(int n) {
            QStringLiteral("%1").arg(n, 2, 10, QChar(u'0'));
 }
 
+// The stop button of the screen-sharing indicator in the top bar, which mutter shows while a
+// remote-desktop session runs.
+const QPoint FreigabeStoppen(1290, 15);
+
 // In the upper part of the window, above the program's window.
 QPoint klickPunkt(const GnomeFenster::Fenster& f) {
     return {f.x + f.breite / 2, f.y + 120};
@@ -35,11 +40,13 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
     ASSERT_EQ(ziele[0].start("de.fernwerk.Bote", "Bote").toStdString(), "");
     ASSERT_EQ(ziele[1].start("de.fernwerk.Rufer", "Rufer").toStdString(), "");
     GnomeFenster fenster;
-    GnomeEingabe eingabe;
-    ASSERT_EQ(eingabe.error().toStdString(), "");
+    // The test's own pointer and keys; the compositor ends its session with the program's.
+    std::optional<GnomeEingabe> eingabe;
+    eingabe.emplace();
+    ASSERT_EQ(eingabe->error().toStdString(), "");
     // Side by side; the program's window takes the lower part of the screen, over both.
-    std::optional<GnomeFenster::Fenster> rahmen[2] = {kacheln(ziele[0], Haelfte::Links, eingabe),
-                                                      kacheln(ziele[1], Haelfte::Rechts, eingabe)};
+    std::optional<GnomeFenster::Fenster> rahmen[2] = {kacheln(ziele[0], Haelfte::Links, *eingabe),
+                                                      kacheln(ziele[1], Haelfte::Rechts, *eingabe)};
     for (int i = 0; i < 2; ++i)
         ASSERT_TRUE(rahmen[i]) << ziele[i].name().toStdString() << "\n" << fensterListe();
     BusMithoerer bus;
@@ -87,7 +94,14 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         ASSERT_TRUE(fenster.aktivieren(hauptfensterId->id));
         const auto p = bildschirmPunkt(hauptfenster, Automatik);
         ASSERT_TRUE(p);
-        eingabe.klick(p->x(), p->y());
+        eingabe->klick(p->x(), p->y());
+    };
+    // The user stops the screen sharing in the top bar: mutter ends every remote-desktop session.
+    const auto freigabeBeenden = [&] {
+        eingabe->klick(FreigabeStoppen.x(), FreigabeStoppen.y());
+        QThread::msleep(500);
+        eingabe.emplace();
+        ASSERT_EQ(eingabe->error().toStdString(), "");
     };
 
     const char* layouts[] = {"us", "de", "fr"};
@@ -95,16 +109,22 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
     int nr = 0;
     for (int runde = 0; runde < 3; ++runde) {
         // The layout is switched with the program running, as a user does in the top bar.
-        ASSERT_EQ(belegungWechseln(layouts[runde], ziele[0], eingabe).toStdString(), "");
+        ASSERT_EQ(belegungWechseln(layouts[runde], ziele[0], *eingabe).toStdString(), "");
         const int bis = anzahl * (runde + 1) / 3;
         for (; nr < bis; ++nr) {
             const QString n = nummer(nr);
             WaylandZiel& ziel = ziele[nr % 2];
             const std::string was = "call " + std::to_string(nr + 1) + " (" + n.toStdString() +
                                     ", " + layouts[runde] + ", " + ziel.name().toStdString() + ")";
-            const bool neueSitzung = nr % 2 == 0;
+            // Automatik off and on for two calls, then two in the session kept open, so that
+            // each digit comes first in a new session; the first call of a round after the
+            // compositor ended the session.
+            const bool vomCompositor = runde > 0 && nr == anzahl * runde / 3;
+            const bool neueSitzung = vomCompositor || nr % 4 < 2;
             const int sitzungenVorher = bus.anzahl(QStringLiteral("member=CreateSession"));
-            if (neueSitzung) {
+            if (vomCompositor) {
+                freigabeBeenden();
+            } else if (neueSitzung) {
                 automatikUmschalten();
                 QThread::msleep(300);
                 automatikUmschalten();
@@ -120,8 +140,10 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
             EXPECT_EQ(ziel.zwischenablage().value_or(QStringLiteral("(no answer)")).toStdString(),
                       n.toStdString())
                 << was << ": the clipboard as the target reads it";
+            // The test's own new session counts too when the compositor ended the sessions.
             if (neueSitzung)
-                EXPECT_EQ(bus.anzahl(QStringLiteral("member=CreateSession")), sitzungenVorher + 1)
+                EXPECT_EQ(bus.anzahl(QStringLiteral("member=CreateSession")),
+                          sitzungenVorher + (vomCompositor ? 2 : 1))
                     << was << ": typed in a new remote-desktop session";
             else
                 EXPECT_EQ(bus.anzahl(QStringLiteral("member=CreateSession")), sitzungenVorher)
@@ -129,6 +151,9 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         }
     }
     EXPECT_EQ(nr, anzahl);
+    // The program in front of both targets, for a look at the desk.
+    ASSERT_TRUE(fenster.aktivieren(hauptfensterId->id));
+    QThread::msleep(500);
     EXPECT_EQ(bildschirmfoto("anrufe-ende"), "");
     EXPECT_EQ(bus.anzahl(QStringLiteral("nicht eingetippt")), 0) << bus.alles().toStdString();
     EXPECT_TRUE(fernwerk.laeuft()) << fernwerk.fehlerAusgabe().toStdString();

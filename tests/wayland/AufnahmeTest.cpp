@@ -23,6 +23,7 @@ enum class Ende { Klick, AltEins };
 struct Fall {
     int slot;
     Ende ende;
+    const char* layout;
     QPoint versatz; // the point inside the target's window
 };
 
@@ -60,11 +61,16 @@ TEST(Aufnahme, AClickOrAltOneEndsTheRecordingWithTheRowAndRecordOfAnX11Desktop) 
     const auto eigenes = fenster.warteAufFensterVon(fernwerk.pid());
     ASSERT_TRUE(eigenes);
 
-    const Fall faelle[] = {{1, Ende::Klick, {200, 100}}, {2, Ende::AltEins, {310, 170}}};
+    // Alt+1 also on fr, where the key of the "1" types "&".
+    const Fall faelle[] = {{1, Ende::Klick, "us", {200, 100}},
+                           {2, Ende::AltEins, "us", {310, 170}},
+                           {3, Ende::AltEins, "fr", {120, 220}}};
     for (const Fall& f : faelle) {
-        const std::string was = "slot " + std::to_string(f.slot) +
-                                (f.ende == Ende::Klick ? ", ended by a click" : ", ended by Alt+1");
+        const std::string was =
+            "slot " + std::to_string(f.slot) +
+            (f.ende == Ende::Klick ? ", ended by a click" : ", ended by Alt+1") + " on " + f.layout;
         const QPoint punkt = QPoint(b->x, b->y) + f.versatz;
+        ASSERT_EQ(belegungWechseln(f.layout, bote, eingabe).toStdString(), "") << was;
         // The target covers the program's window once it was clicked.
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {

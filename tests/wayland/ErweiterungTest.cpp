@@ -4,6 +4,7 @@
 #include "support/WaylandZiel.h"
 
 #include <QProcess>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,10 +31,13 @@ TEST(Erweiterung, NamesTheWindowsOfNativeWaylandApplicationsWithAppIdPidAndTitle
     EXPECT_EQ(g->art.toStdString(), "normal");
     EXPECT_EQ(q->anwendung.toStdString(), "de.fernwerk.Rufer");
     EXPECT_EQ(q->titel.toStdString(), "Rufer");
-    // The last one started has the focus.
-    const auto fokus = fenster.fokus();
-    ASSERT_TRUE(fokus);
-    EXPECT_EQ(fokus->pid, qt.pid());
+    // The focused window follows the one brought forward.
+    for (const auto& f : {*g, *q, *g}) {
+        ASSERT_TRUE(fenster.aktivieren(f.id)) << f.titel.toStdString();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return fenster.fokus().value_or(GnomeFenster::Fenster{}).id == f.id; }, 10000))
+            << f.titel.toStdString();
+    }
 }
 
 TEST(Erweiterung, RefusesACallerThatIsNotFernwerk) {

@@ -6,13 +6,36 @@
 #include "e2e/Speicherordner.h"
 #include "e2e/XFenster.h"
 
+#include <QProcess>
 #include <QTest>
 #include <QThread>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
 using namespace e2e;
 using namespace wayland;
+
+namespace {
+
+// "<window title>\t<text>" for every text of the program's windows, over AT-SPI.
+QStringList fensterTexte(qint64 pid) {
+    QStringList texte;
+    (void)QTest::qWaitFor(
+        [&] {
+            QProcess p;
+            p.start(QStringLiteral(FERNWERK_BARRIEREFREIE_TEXTE), {QString::number(pid)});
+            if (!p.waitForFinished(30000))
+                return false;
+            texte = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            return p.exitCode() == 0 && !texte.isEmpty();
+        },
+        20000);
+    return texte;
+}
+
+} // namespace
 
 TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
     WaylandZiel bote(WaylandZiel::Art::Gtk);
@@ -52,6 +75,8 @@ TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
     const int sitzungenVorher = bus.anzahl(QStringLiteral("member=CreateSession"));
     FernwerkProzess fernwerk(speicher.datenOrdner());
     aufWayland(fernwerk);
+    // The texts of its window are read back over the accessibility bus.
+    fernwerk.umgebung("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     ASSERT_EQ(fernwerk.starten().toStdString(), "");
     XFenster x;
 
@@ -62,6 +87,24 @@ TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
     EXPECT_EQ(x.titel(box).toStdString(), "Fernwerk");
     QThread::msleep(500); // drawn
     EXPECT_EQ(bildschirmfoto("ohne-erweiterung-box"), "");
+    const QStringList texte = fensterTexte(fernwerk.pid());
+    // The box's title is the program's name, the main window's adds its version.
+    enum { Box, Hauptfenster };
+    const auto zeigt = [&](int fenster, const QString& teil) {
+        return std::any_of(texte.begin(), texte.end(), [&](const QString& t) {
+            const QString titel = t.section(u'\t', 0, 0);
+            return (fenster == Box ? titel == u"Fernwerk" : titel.startsWith(u"Fernwerk V")) &&
+                   t.section(u'\t', 1).contains(teil);
+        });
+    };
+    EXPECT_TRUE(zeigt(Box, "Sie antwortet nicht: Automatik tippt keine Anrufe"))
+        << "the box\n"
+        << texte.join(u'\n').toStdString();
+    EXPECT_TRUE(zeigt(Hauptfenster, "Wayland-Sitzung ohne Fernwerk-Erweiterung: Automatik tippt "
+                                    "keine Anrufe. Einschalten mit „gnome-extensions enable "
+                                    "fernwerk@fernwerk.de“"))
+        << "the log line\n"
+        << texte.join(u'\n').toStdString();
     const unsigned long hauptfenster = x.gehoertZu(box);
     EXPECT_TRUE(x.sichtbar(hauptfenster));
     x.schliessenAnfordern(box);
