@@ -31,6 +31,10 @@ FensterInfo info(const std::optional<FensterLage>& lage) {
 GnomeDesktop::GnomeDesktop()
     : mutter_(
           [this](int64_t von, int64_t bis) { benutzer_.eigeneGesendet(von, bis + NachlaufMs); }) {
+    mutter_.setzeShiftSicht([this]() -> std::optional<bool> {
+        const auto z = shell_.zeiger();
+        return z ? std::optional<bool>((z->maske & Umschalt) != 0) : std::nullopt;
+    });
     shell_.beiStopTaste([this] {
         if (stopTaste_ && hotkeyHandler_)
             hotkeyHandler_(static_cast<uint32_t>(*stopTaste_));

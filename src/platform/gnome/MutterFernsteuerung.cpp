@@ -28,6 +28,8 @@ constexpr int OeffnenFristMs = 3000;
 // go first.
 constexpr uint32_t VorlaufKeysym = 0xffe1; // Shift_L
 constexpr int VorlaufPauseMs = 200;
+// How long a Shift press may take to reach the shell before the pause goes on without it.
+constexpr int ShiftFristMs = 2000;
 constexpr int LinkeMaustaste = 0x110; // BTN_LEFT
 
 int64_t jetztMs() {
@@ -120,15 +122,37 @@ bool MutterFernsteuerung::oeffnen() {
         return false;
     }
     ++geoeffnet_;
-    if (vorlauf_) {
-        if (!senden(QStringLiteral("NotifyKeyboardKeysym"), {VorlaufKeysym, true}) ||
-            !senden(QStringLiteral("NotifyKeyboardKeysym"), {VorlaufKeysym, false})) {
-            schliessen();
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(VorlaufPauseMs));
+    if (vorlauf_ && !vorlaufen()) {
+        schliessen();
+        return false;
     }
     return true;
+}
+
+// The first session of a shell's life takes longer to get its virtual keyboard ready than a
+// fixed pause covers: the Shift press is waited for until the shell holds it (and its release
+// until it no longer does), then the pause follows as for every session.
+bool MutterFernsteuerung::vorlaufen() {
+    if (!senden(QStringLiteral("NotifyKeyboardKeysym"), {VorlaufKeysym, true}))
+        return false;
+    shiftAbwarten(true);
+    if (!senden(QStringLiteral("NotifyKeyboardKeysym"), {VorlaufKeysym, false}))
+        return false;
+    shiftAbwarten(false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(VorlaufPauseMs));
+    return true;
+}
+
+void MutterFernsteuerung::shiftAbwarten(bool gedrueckt) {
+    if (!shiftSicht_)
+        return;
+    const int64_t ende = jetztMs() + ShiftFristMs;
+    while (jetztMs() < ende) {
+        const std::optional<bool> gesehen = shiftSicht_();
+        if (!gesehen || *gesehen == gedrueckt)
+            return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
 }
 
 // Mutter takes absolute motion for the stream as soon as the session has started; the stream's

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace fernwerk::gnome {
 
@@ -32,6 +33,11 @@ public:
     int geoeffnet() const { return geoeffnet_; }
     // Whether a fresh session gets one Shift press and a pause before its first input.
     void setzeVorlauf(bool an) { vorlauf_ = an; }
+    // Tells whether the shell sees Shift held (nothing when it cannot say): a fresh session's
+    // Shift press is then waited for until the shell has taken it, before the pause.
+    void setzeShiftSicht(std::function<std::optional<bool>()> sicht) {
+        shiftSicht_ = std::move(sicht);
+    }
 
     // Screen coordinates as the shell's pointer has them. Each call throws EingabeFehler when
     // mutter did not take the input, also after one new session.
@@ -46,6 +52,8 @@ private slots:
 
 private:
     bool vorbereiten();
+    bool vorlaufen();
+    void shiftAbwarten(bool gedrueckt);
     bool senden(const QString& methode, const QList<QVariant>& argumente);
     void eingabe(const QString& methode, const QList<QVariant>& argumente);
 
@@ -57,6 +65,7 @@ private:
     QString fehler_;
     int geoeffnet_ = 0;
     bool vorlauf_ = true;
+    std::function<std::optional<bool>()> shiftSicht_;
 };
 
 } // namespace fernwerk::gnome
