@@ -13,8 +13,12 @@ set(CPACK_PACKAGE_DESCRIPTION "Fernwerk listens for the UDP datagram that a tele
 call monitor on the local network sends for every incoming call. It
 takes the caller's number out of the datagram, logs it, puts it on the
 clipboard and, in automatic mode, types it into one of up to six
-WhatsApp windows on the same X11 desktop by replaying a recorded
+WhatsApp windows on the same desktop by replaying a recorded
 sequence of clicks, key presses and waits.
+
+It types on X11 desktops and on GNOME's Wayland sessions; there it
+needs its GNOME Shell extension, which the package installs and each
+user enables once (gnome-extensions enable fernwerk@fernwerk.de).
 
 The package also holds fernwerk-anruf, which sends a test call.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -11,6 +11,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev libxdamage-dev python3
     xvfb xauth openbox xdotool xclip x11-utils x11-xkb-utils dbus-daemon
     clang libclang-rt-14-dev
+    gnome-shell mutter xwayland pipewire wireplumber dconf-cli dconf-service
+    qt6-wayland gir1.2-gtk-4.0 python3-gi libglib2.0-bin dbus-bin at-spi2-core gir1.2-atspi-2.0
+    gstreamer1.0-pipewire gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     desktop-file-utils appstream man-db groff-base libxml2-utils
     dpkg-dev file lintian
 )

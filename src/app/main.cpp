@@ -9,7 +9,10 @@
 
 #include <QApplication>
 
+#include <cstdio>
+
 #if defined(__unix__)
+#include "app/DesktopWahl.h"
 #include "platform/x11/X11Desktop.h"
 using PlatformDesktop = fernwerk::X11Desktop;
 #elif defined(_WIN32)
@@ -20,7 +23,8 @@ using PlatformDesktop = fernwerk::Win32Desktop;
 int main(int argc, char** argv) {
     if (const auto exitCode = fernwerk::AufrufoptionenAuswerten(argc, argv))
         return *exitCode;
-    // Synthesised input reaches X11 windows only: on a Wayland session run on XWayland.
+    // The window runs on XWayland on a Wayland session: its clipboard reaches Wayland programs
+    // from the background, and its saved position is kept.
     const bool wayland = fernwerk::WaylandSitzung();
     fernwerk::AufXWaylandStarten();
     // Without a display Qt would abort; refuse in one clear line instead.
@@ -37,7 +41,16 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(fernwerk::DesktopEintrag);
     QApplication::setWindowIcon(fernwerk::ProgrammSymbol());
     try {
-        PlatformDesktop desktop;
+#if defined(__unix__)
+        fernwerk::DesktopWahl wahl = fernwerk::DesktopWaehlen(wayland);
+        if (wahl.ohneEingabe && !wahl.warum.isEmpty())
+            std::fprintf(stderr, "fernwerk: no input on this Wayland session: %s\n",
+                         qPrintable(wahl.warum));
+        fernwerk::Desktop& desktop = *wahl.desktop;
+#else
+        PlatformDesktop platformDesktop;
+        fernwerk::Desktop& desktop = platformDesktop;
+#endif
         fernwerk::TForm1 form(desktop);
         fernwerk::EinzigeKopie einzigeKopie(form);
         if (!einzigeKopie.belegen())
@@ -47,10 +60,19 @@ int main(int argc, char** argv) {
             form.AnrufeBeenden(); // the program ends after this, saved or not
             form.FormCloseQuery(CanClose);
         });
-        signalBeenden.vorDemEnde = [&desktop] { desktop.ReleaseHeldKeys(); };
+        signalBeenden.vorDemEnde = [&desktop] {
+            try {
+                desktop.ReleaseHeldKeys();
+            } catch (const fernwerk::EingabeFehler&) {
+            }
+        };
         form.starten();
-        if (wayland)
-            form.waylandHinweisGeben();
+#if defined(__unix__)
+        if (wahl.ohneEingabe)
+            form.waylandHinweisGeben(*wahl.ohneEingabe);
+#else
+        (void)wayland;
+#endif
         form.show();
         return QApplication::exec();
     } catch (const std::exception& e) {

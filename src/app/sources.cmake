@@ -13,6 +13,9 @@ target_sources(fernwerk_lib PRIVATE
     app/WaylandSitzung.cpp
     app/WaylandSitzung.h
 )
+if(UNIX AND NOT APPLE)
+    target_sources(fernwerk_lib PRIVATE app/DesktopWahl.cpp app/DesktopWahl.h)
+endif()
 # The window icon, built in.
 if(COMMAND qt_add_resources)
     set(icon_files)

@@ -40,8 +40,21 @@ Abspielergebnis Abspieler::abspielen(const QString& nummer) {
                 QStringLiteral("Zeile gelöscht"),
                 QStringLiteral("Schritte nicht ändern, während ein Anruf eingetippt wird."));
         const Schritt schritt = SchrittAusZeile(zeile, schritte_);
-        const Schrittergebnis ergebnis =
-            std::visit([&](const auto& s) { return s.ausfuehren(umgebung); }, schritt);
+        Schrittergebnis ergebnis;
+        try {
+            ergebnis = std::visit([&](const auto& s) { return s.ausfuehren(umgebung); }, schritt);
+        } catch (const EingabeFehler& e) {
+            // Input the desktop did not take: keys already sent are let go, and the call counts
+            // as not typed.
+            try {
+                desktop_.ReleaseHeldKeys();
+            } catch (const EingabeFehler&) {
+            }
+            return abbrechen(QStringLiteral("Eingabe nicht angekommen: ") +
+                                 QString::fromStdString(e.what()),
+                             QStringLiteral("Fernwerk neu starten; hilft das nicht, bei der "
+                                            "Anmeldung „GNOME on Xorg“ wählen."));
+        }
         // The log confirms where a call went, once, when it has been typed.
         if (!getipptGemeldet && tor_.getipptIn()) {
             protokoll_.zeile(QStringLiteral("Whatsapp %1: %2 eingetippt in %3")

@@ -194,15 +194,16 @@ void Eingabetor::senden(Freigabe freigabe) {
         return;
     }
     const auto& [tippen, fokus] = std::get<Freigabe::Tippen>(freigabe.was_);
+    // Typed only once every key went out: a desktop that refused a key leaves the call untyped.
+    if (tippen.taste)
+        TasteTippen(desktop_, tippen.taste, verzoegerung_);
+    else
+        NummerTippen(desktop_, tippen.text, verzoegerung_, protokoll_);
     getipptIn_ = fokus;
     for (const auto& [punkt, anwendung] : unbestaetigt_)
         if (anwendung.anwendung == fokus.anwendung)
             bestaetigt_[punkt] = anwendung;
     unbestaetigt_.clear();
-    if (tippen.taste)
-        TasteTippen(desktop_, tippen.taste, verzoegerung_);
-    else
-        NummerTippen(desktop_, tippen.text, verzoegerung_, protokoll_);
 }
 
 // Any key counts, not only modifiers: a letter held while the click moves the focus would repeat

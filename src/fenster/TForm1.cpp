@@ -326,6 +326,10 @@ void TForm1::handlerVerbinden() {
         statusKaesten.push_back(s.aktiv);
     for (CheckBox* box : statusKaesten)
         box->aenderung = [this, box] { statusFarbeSetzen(box); };
+    Check_Automatik->aenderung = [this] {
+        statusFarbeSetzen(Check_Automatik);
+        desktop_.KeepInputReady(Check_Automatik->isChecked());
+    };
     Check_PortAktiv->aenderung = [this] { Check_PortAktivPropertiesChange(); };
 
     for (const WhatsappSlot& s : whatsapp) {

@@ -5,6 +5,7 @@
 
 #include "automation/AbspielProtokoll.h"
 #include "automation/Eingabe.h"
+#include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
 #include "model/Tabelle.h"
 #include "platform/Desktop.h"
@@ -143,9 +144,9 @@ public:
     // Tells the user outside the window (a desktop notification); replaceable for tests.
     std::function<void(const QString& titel, const QString& text)> benachrichtigung;
 
-    // On a Wayland session: the log line that says where clicks and typing arrive, and the
-    // same in a box once the window is shown.
-    void waylandHinweisGeben();
+    // On a Wayland session where the program cannot type: Automatik types no call, the log line
+    // says why and how to change it, and the same in a box once the window is shown.
+    void waylandHinweisGeben(WaylandLage lage);
 
     Desktop& desktop() { return desktop_; }
     const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
@@ -245,11 +246,12 @@ private:
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
-    bool startLaeuft_ = false;        // FormCreate is running
-    bool hotkeyEingerichtet_ = false; // HotkeyRegistrieren has run
-    bool hotkeyGehalten_ = false;     // registered for the running recording only
-    int aufnahmeTiefe_ = 0;           // nested click recordings running
-    int abspielTiefe_ = 0;            // replays running (nested by calls during waits)
+    bool startLaeuft_ = false;               // FormCreate is running
+    bool hotkeyEingerichtet_ = false;        // HotkeyRegistrieren has run
+    bool hotkeyGehalten_ = false;            // registered for the running recording only
+    int aufnahmeTiefe_ = 0;                  // nested click recordings running
+    int abspielTiefe_ = 0;                   // replays running (nested by calls during waits)
+    std::optional<WaylandLage> ohneEingabe_; // a Wayland session the program cannot type on
     // Rows of running recordings that have no point outside the window yet: not saved.
     std::vector<ZeilenHandle> zeilenOhnePunkt_;
     std::array<int, SlotAnzahl> aufnahmenImSlot_{}; // of those, per slot

@@ -42,6 +42,9 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
         return;
     if (RufnummernSperre(*nummer))
         return;
+    // The number is on the clipboard; typing it would reach no window of this session.
+    if (ohneEingabe_)
+        return anrufVerpasst(*nummer, WaylandVerpasstGrund(*ohneEingabe_));
     const int32_t slot = FindeNachstesWA();
     if (slot == 0)
         return anrufVerpasst(*nummer, QStringLiteral("kein Whatsapp aktiv"));

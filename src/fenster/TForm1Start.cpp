@@ -59,9 +59,10 @@ bool TForm1::starten() {
     return ok;
 }
 
-void TForm1::waylandHinweisGeben() {
-    LogZeile(cxMemo1, WaylandLogZeile(), true);
-    nachDemZeigen([this] { hinweisAnzeige(WaylandHinweisText()); });
+void TForm1::waylandHinweisGeben(WaylandLage lage) {
+    ohneEingabe_ = lage;
+    LogZeile(cxMemo1, WaylandLogZeile(lage), true);
+    nachDemZeigen([this, lage] { hinweisAnzeige(WaylandHinweisText(lage)); });
 }
 
 void TForm1::nachDemZeigen(std::function<void()> aufruf) {

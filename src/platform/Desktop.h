@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace fernwerk {
@@ -87,9 +88,21 @@ constexpr uint32_t MOD_ALT = 1;
 constexpr uint32_t MOD_CONTROL = 2;
 constexpr uint32_t MOD_SHIFT = 4;
 
+// Thrown by an input call (mouse_event, keybd_event, SetCursorPos) where the desktop refused the
+// input or did not answer: the input did not arrive, and the replay must not read as done. X11
+// and Windows take synthesised input without an answer and never throw it.
+class EingabeFehler : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 class Desktop {
 public:
     virtual ~Desktop() = default;
+
+    // While true the program may type at any moment (its Automatik is on): a desktop that needs
+    // a session for synthesised input keeps one open and ready, and may close it when false.
+    virtual void KeepInputReady(bool /*ready*/) {}
 
     // Pointer and synthesised input.
     virtual Punkt GetCursorPos() = 0;

@@ -18,6 +18,14 @@ if(UNIX AND NOT APPLE)
         platform/x11/XConnection.h
         platform/x11/XdgDatenOrdner.cpp
         platform/x11/XdgDatenOrdner.h
+        platform/gnome/GnomeDesktop.cpp
+        platform/gnome/GnomeDesktop.h
+        platform/gnome/Keysyms.cpp
+        platform/gnome/Keysyms.h
+        platform/gnome/MutterFernsteuerung.cpp
+        platform/gnome/MutterFernsteuerung.h
+        platform/gnome/ShellErweiterung.cpp
+        platform/gnome/ShellErweiterung.h
     )
     target_link_libraries(fernwerk_lib PRIVATE X11::X11 X11::X11_xcb X11::xcb X11::Xtst X11::Xss)
 endif()

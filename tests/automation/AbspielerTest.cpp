@@ -195,6 +195,38 @@ TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
                                  "nicht ändern, während ein Anruf eingetippt wird."});
 }
 
+// Input the desktop refuses (a compositor's session gone and not to be had again) stops the
+// replay at its step with a line, and the call is not typed, however far it got; the next call
+// goes through.
+TEST_F(AbspielerFixture, InputTheDesktopRefusesStopsTheReplayAndTheCallCountsAsNotTyped) {
+    struct Fall {
+        int angenommen; // input calls taken before the refusal
+        const char* zeile;
+    };
+    const Fall faelle[] = {
+        {0, "Whatsapp 1: Schritt 1 abgebrochen, Eingabe nicht angekommen: refused by the test. "
+            "Fernwerk neu starten; hilft das nicht, bei der Anmeldung „GNOME on Xorg“ wählen."},
+        {5, "Whatsapp 1: Schritt 2 abgebrochen, Eingabe nicht angekommen: refused by the test. "
+            "Fernwerk neu starten; hilft das nicht, bei der Anmeldung „GNOME on Xorg“ wählen."},
+    };
+    zeilen({{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+    for (const Fall& f : faelle) {
+        desktop.eingabenBisFehler = f.angenommen;
+        desktop.aufrufe.clear();
+        log.clear();
+        const Abspielergebnis ergebnis = abspieler().abspielen("0301234");
+        EXPECT_FALSE(ergebnis.getipptIn) << f.angenommen;
+        EXPECT_TRUE(ergebnis.abbruch) << f.angenommen;
+        EXPECT_EQ(log, QStringList{f.zeile});
+
+        desktop.eingabenBisFehler = -1;
+        const Ergebnis e = anruf();
+        EXPECT_EQ(e.klicks, 1);
+        EXPECT_EQ(e.tasten, 7);
+        EXPECT_EQ(e.log, QStringList{"Whatsapp 1: 0301234 eingetippt in „WhatsApp“"});
+    }
+}
+
 // A point recorded before applications were kept with it learns its window (application, kind,
 // title) from the first call whose click and typing both went there; nothing is learned from a call
 // that stopped or typed elsewhere, and a recorded point keeps its record.

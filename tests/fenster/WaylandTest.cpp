@@ -5,6 +5,7 @@
 #include "app/WaylandSitzung.h"
 #include "fenster/WaylandHinweis.h"
 
+#include <QLabel>
 #include <QTest>
 
 #include <optional>
@@ -79,21 +80,72 @@ TEST(Wayland, OnAWaylandSessionTheProgramRunsOnXcbUnlessAnotherPlatformIsNamed) 
     }
 }
 
-TEST_F(WaylandFenster, OnAWaylandSessionTheLogSaysWhereInputArrivesAndOneBoxSaysHow) {
-    QStringList hinweise;
-    form->hinweisAnzeige = [&](const QString& text) { hinweise << text; };
+// Where the program cannot type (GNOME without its extension, another Wayland desktop), the log
+// and one box say how to change that, and calls keep arriving in the log and on the clipboard
+// without a key or click sent; each is marked as missed.
+TEST_F(WaylandFenster, WithoutInputTheLogAndOneBoxSayHowAndCallsOnlyReachTheClipboard) {
+    struct Fall {
+        WaylandLage lage;
+        const char* zeile;
+        const char* box;
+        const char* grund;
+    };
+    const Fall faelle[] = {
+        {WaylandLage::OhneErweiterung,
+         "Wayland-Sitzung ohne Fernwerk-Erweiterung: Automatik tippt keine Anrufe. Einschalten "
+         "mit „gnome-extensions enable fernwerk@fernwerk.de“, dann einmal ab- und wieder "
+         "anmelden, oder bei der Anmeldung „GNOME on Xorg“ wählen.",
+         "gnome-extensions enable fernwerk@fernwerk.de",
+         "Wayland-Sitzung ohne Fernwerk-Erweiterung"},
+        {WaylandLage::FremdesProgramm,
+         "Wayland-Sitzung: die Fernwerk-Erweiterung antwortet nur /usr/bin/fernwerk, Automatik "
+         "tippt keine Anrufe. Fernwerk als /usr/bin/fernwerk starten oder bei der Anmeldung "
+         "„GNOME on Xorg“ wählen.",
+         "als /usr/bin/fernwerk starten", "Fernwerk-Erweiterung antwortet diesem Programm nicht"},
+        {WaylandLage::AndererCompositor,
+         "Wayland-Sitzung ohne GNOME: Automatik tippt keine Anrufe. Bei der Anmeldung eine "
+         "X11-Sitzung wie „GNOME on Xorg“ wählen.",
+         "„GNOME on Xorg“ wählen", "Wayland-Sitzung ohne GNOME"},
+    };
+    for (const Fall& f : faelle) {
+        SetUp();
+        QStringList hinweise;
+        form->hinweisAnzeige = [&](const QString& text) { hinweise << text; };
+        ASSERT_TRUE(form->starten());
+        form->waylandHinweisGeben(f.lage);
+        EXPECT_EQ(logZeilen(), QStringList{f.zeile});
+        EXPECT_TRUE(hinweise.isEmpty()) << "the box comes once the window is shown";
+        ASSERT_TRUE(zeigen());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !hinweise.isEmpty(); }, 2000));
+        QTest::qWait(50);
+        ASSERT_EQ(hinweise.size(), 1);
+        EXPECT_TRUE(hinweise[0].contains(f.box)) << hinweise[0].toStdString();
+
+        schritte(1, {{"Click", "812", "640"}, {"Paste", nullptr, nullptr}});
+        form->whatsapp[0].aktiv->setzeStatus(true);
+        form->Check_Automatik->setzeStatus(true);
+        for (const char* nummer : {"0301234", "0405678"}) {
+            desktop.aufrufe.clear();
+            form->IdUDPServer1UDPRead(QByteArray("1#2#3#4#5#6#") + nummer);
+            EXPECT_EQ(desktop.zwischenablage, nummer);
+            EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 0) << nummer;
+            EXPECT_EQ(desktop.aufrufe.filter("mouse_event").size(), 0) << nummer;
+            EXPECT_TRUE(form->Label_VerpassterAnruf->text().contains(nummer));
+            EXPECT_TRUE(form->Label_VerpassterAnruf->text().contains(f.grund));
+        }
+        EXPECT_TRUE(fehler.isEmpty());
+        TearDown();
+    }
+}
+
+// The desktop keeps its input ready while Automatik is on, and may let go of it when it is off.
+TEST_F(WaylandFenster, InputIsKeptReadyWhileAutomatikIsOn) {
     ASSERT_TRUE(form->starten());
-    form->waylandHinweisGeben();
-    EXPECT_EQ(logZeilen(),
-              QStringList{"Wayland-Sitzung: Klicks und Tastatureingaben erreichen nur "
-                          "X11-Programme. Für alle Programme bei der Anmeldung über das Zahnrad "
-                          "die Sitzung „GNOME on Xorg“ wählen."});
-    EXPECT_TRUE(hinweise.isEmpty()) << "the box comes once the window is shown";
+    EXPECT_FALSE(desktop.eingabeBereit);
     ASSERT_TRUE(zeigen());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !hinweise.isEmpty(); }, 2000));
-    QTest::qWait(50);
-    ASSERT_EQ(hinweise.size(), 1);
-    EXPECT_TRUE(hinweise[0].contains("nur X11-Programme")) << hinweise[0].toStdString();
-    EXPECT_TRUE(hinweise[0].contains("„GNOME on Xorg“ wählen")) << hinweise[0].toStdString();
-    EXPECT_TRUE(fehler.isEmpty());
+    for (bool an : {true, false, true}) {
+        klicken(form->Check_Automatik, kaestchen(form->Check_Automatik));
+        EXPECT_EQ(form->Check_Automatik->isChecked(), an);
+        EXPECT_EQ(desktop.eingabeBereit, an);
+    }
 }

@@ -25,6 +25,8 @@ usr="$staging/usr"
 expected="755 bin/fernwerk
 755 bin/fernwerk-anruf
 644 share/applications/$id.desktop
+644 share/gnome-shell/extensions/fernwerk@fernwerk.de/extension.js
+644 share/gnome-shell/extensions/fernwerk@fernwerk.de/metadata.json
 644 share/icons/hicolor/scalable/apps/$id.svg
 644 share/man/man1/fernwerk-anruf.1.gz
 644 share/man/man1/fernwerk.1.gz
@@ -65,6 +67,13 @@ for page in fernwerk fernwerk-anruf; do
     text=$(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$file" 2>/dev/null)
     grep -q "^Fernwerk $version " <<<"$text" || fail "man $page does not show version $version"
 done
+
+# GNOME Shell finds the extension by its folder, which must carry the extension's own uuid.
+extension="$usr/share/gnome-shell/extensions/fernwerk@fernwerk.de"
+grep -q '"uuid": "fernwerk@fernwerk.de"' "$extension/metadata.json" ||
+    fail "the extension's metadata does not name its folder's uuid"
+grep -q '"shell-version": \["43"\]' "$extension/metadata.json" ||
+    fail "the extension's metadata does not name GNOME Shell 43"
 
 # The staged programs, with no display at all.
 nodisplay=(env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM)

@@ -2,6 +2,7 @@
 fernwerk_add_test(platform_tests SOURCES
     platform/LetzteBenutzereingabeTest.cpp
     platform/UsAsciiTest.cpp
+    platform/gnome/KeysymsTest.cpp
 )
 fernwerk_add_test(x11_desktop_tests X11 SOURCES
     platform/x11/X11DesktopTest.cpp
@@ -11,3 +12,4 @@ fernwerk_add_test(x11_desktop_tests X11 SOURCES
     platform/x11/X11LayoutTest.cpp
     platform/x11/X11WindowTest.cpp
 )
+include(platform/gnome/tests.cmake)

@@ -45,8 +45,18 @@ void FakeDesktop::SetCursorPos(int32_t x, int32_t y) {
     zeiger = {x, y};
 }
 
+namespace {
+void eingabeNehmen(int& bisFehler) {
+    if (bisFehler == 0)
+        throw EingabeFehler("refused by the test");
+    if (bisFehler > 0)
+        --bisFehler;
+}
+} // namespace
+
 void FakeDesktop::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
                               uintptr_t extra) {
+    eingabeNehmen(eingabenBisFehler);
     aufrufe.append(QStringLiteral("mouse_event(%1,%2,%3,%4,%5)")
                        .arg(hex(flags))
                        .arg(dx)
@@ -91,6 +101,7 @@ void FakeDesktop::TypingEnds() {
 }
 
 void FakeDesktop::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
+    eingabeNehmen(eingabenBisFehler);
     if (tippfolgeTiefe == 0)
         ++tastenOhneTippfolge;
     aufrufe.append(QStringLiteral("keybd_event(%1,%2,%3,%4)")

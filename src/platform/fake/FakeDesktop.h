@@ -32,6 +32,11 @@ public:
     bool hotkeyBelegt = false;
     bool hotkeyNurBeiBedarf = false; // answered by hotkeyOnlyWhileNeeded(); false as on Windows
     bool atomeErschoepft = false;
+    // Input calls (mouse_event, keybd_event) the desktop takes before it refuses every further
+    // one with EingabeFehler; negative: it takes all.
+    int eingabenBisFehler = -1;
+    // What the program last asked with KeepInputReady.
+    bool eingabeBereit = false;
 
     // The desktop's windows, bottom to top, each with its screen rectangle; where none lies at a
     // point, the point shows `unbedeckt`. `fokus` has the keyboard focus. The queries that read
@@ -76,6 +81,7 @@ public:
     };
     std::vector<Registrierung> hotkeys;
 
+    void KeepInputReady(bool ready) override { eingabeBereit = ready; }
     Punkt GetCursorPos() override;
     void SetCursorPos(int32_t x, int32_t y) override;
     void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,

@@ -11,16 +11,19 @@
 //   front ("dialog press <x> <y>", "popup text <field>");
 //   "close" closes them again, "closed";
 //   "minimize" iconifies the window, "minimized"; "restore" shows it again, "restored";
+//   "clipboard" answers "clipboard <text>" with the clipboard's text as this client reads it;
 //   "fokus-spaet <ms>" makes the window take the keyboard focus late, as a busy messenger does:
 //   answered "fokus-spaet <ms>", from then on a click does not focus it (WM_HINTS input False);
 //   <ms> after a press on the inactive window it reports "fokus-holen" and sets the focus on
-//   itself ("activated" and "focusin" follow). "fokus-spaet 0" switches it off.
+//   itself ("activated" and "focusin" follow). "fokus-spaet 0" switches it off. X11 only.
 // fernwerk_target [CLASS] [--title TITLE]: the window's WM_CLASS class is CLASS, so that a test
 // can run two different applications; without it, fernwerk_target. Its title is TITLE, without
-// it CLASS + " – Fenster".
+// it CLASS + " – Fenster". On Wayland (QT_QPA_PLATFORM=wayland) CLASS is the application id, and
+// positions are the window's own: a Wayland client does not learn where it is on the screen.
 #include "FokusSetzen.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QKeySequence>
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
     }
     const QString klasse = args.isEmpty() ? QStringLiteral("fernwerk_target") : args.front();
     QCoreApplication::setApplicationName(klasse); // Qt's WM_CLASS class
+    QGuiApplication::setDesktopFileName(klasse);  // the Wayland application id
     QWidget window;
     window.setWindowTitle(titel.isEmpty() ? klasse + QStringLiteral(" – Fenster") : titel);
     auto* field = new QLineEdit(&window);
@@ -239,6 +243,8 @@ int main(int argc, char** argv) {
                     if (w != &window)
                         w->close();
                 report(QStringLiteral("closed"));
+            } else if (line == u"clipboard") {
+                report(QStringLiteral("clipboard ") + QGuiApplication::clipboard()->text());
             } else if (line == u"minimize") {
                 window.showMinimized();
                 report(QStringLiteral("minimized"));

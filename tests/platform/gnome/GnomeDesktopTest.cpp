@@ -1,0 +1,335 @@
+// The GNOME Wayland backend in a headless GNOME Shell session, against native Wayland targets
+// that report what reaches them: typing by keysym on several layouts, the first key of a fresh
+// input session, a session mutter ends, clicks at exact points, the stop key, the user's input
+// told apart from the program's own, and the extension answering this program only.
+#include "platform/gnome/GnomeDesktop.h"
+#include "automation/Eingabe.h"
+
+#include "support/GnomeEingabe.h"
+#include "support/GnomeSitzung.h"
+#include "support/WaylandZiel.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+using namespace fernwerk;
+
+namespace {
+
+const Tippverzoegerung OhneVerzoegerung{[] { return int64_t{0}; }, [] { return int64_t{0}; }};
+const AbspielProtokoll Still{[](const QString&) {}, [](const QString&) {}};
+
+// The desk's pause between two calls.
+void deskPause() {
+    QTest::qWait(300);
+}
+
+// The target's window as the backend sees it.
+std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
+    std::optional<FensterLage> gefunden;
+    (void)QTest::qWaitFor(
+        [&] {
+            for (const FensterLage& lage : desktop.EnumWindows())
+                if (lage.info.prozess == pid && lage.innen.breite > 0) {
+                    gefunden = lage;
+                    return true;
+                }
+            return false;
+        },
+        10000);
+    return gefunden;
+}
+
+// The window of the process in the screen's left half, as Super+Left puts it there.
+std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, GnomeEingabe& benutzer) {
+    const auto lage = fensterVon(desktop, pid);
+    if (!lage || !desktop.SwitchToThisWindow(lage->info.fenster) ||
+        !QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == pid; }, 5000))
+        return std::nullopt;
+    for (const auto& [keysym, gedrueckt] : {std::pair{0xffebu, true},
+                                            {0xff51u, true},
+                                            {0xff51u, false},
+                                            {0xffebu, false}}) // Super_L, Left
+        benutzer.keysym(keysym, gedrueckt);
+    std::optional<FensterLage> links;
+    (void)QTest::qWaitFor(
+        [&] {
+            links = desktop.GetWindowPlacement(lage->info.fenster);
+            return links && links->innen.x == 0 && links->innen.breite > 1366 / 2 - 10 &&
+                   links->innen.breite <= 1366 / 2 + 1;
+        },
+        5000);
+    if (links && links->innen.x == 0 && links->innen.breite > 1366 / 2 - 10)
+        return links;
+    return std::nullopt;
+}
+
+} // namespace
+
+TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
+    GnomeDesktop desktop;
+    const QString nummern[] = {QStringLiteral("0301234567"), QStringLiteral("+4989765432"),
+                               QStringLiteral("1234567890")};
+    for (const char* layout : {"us", "de", "fr"}) {
+        ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung(layout), "") << layout;
+        for (const auto art : {WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt}) {
+            WaylandZiel ziel(art);
+            ASSERT_EQ(ziel.start().toStdString(), "") << layout;
+            for (const QString& nummer : nummern) {
+                // Each number's first key goes out on a session of its own.
+                desktop.KeepInputReady(false);
+                ASSERT_TRUE(ziel.clear());
+                NummerTippen(desktop, nummer, OhneVerzoegerung, Still);
+                const auto text = ziel.textMitLaenge(nummer.size());
+                EXPECT_EQ(text.value_or(ziel.text()).toStdString(), nummer.toStdString())
+                    << layout << " " << ziel.name().toStdString();
+                deskPause();
+            }
+        }
+    }
+    ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
+}
+
+// The first keys of a fresh session: each burst of digits goes out on a new session, once
+// straight after its start and once after the session's Shift press and pause. Reports how many
+// bursts arrived whole each way; the primed ones must all.
+TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
+    constexpr int Bursts = 10;
+    const QString burst = QStringLiteral("5820193746");
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    int ganz[2] = {0, 0};
+    std::vector<double> msProTaste; // press and release of one digit, primed bursts
+    for (const bool vorlauf : {false, true}) {
+        desktop.fernsteuerung().setzeVorlauf(vorlauf);
+        for (int i = 0; i < Bursts; ++i) {
+            desktop.KeepInputReady(false);
+            ASSERT_TRUE(ziel.clear());
+            if (vorlauf)
+                desktop.KeepInputReady(true); // opened and primed before the keys are timed
+            QElapsedTimer uhr;
+            uhr.start();
+            NummerTippen(desktop, burst, OhneVerzoegerung, Still);
+            if (vorlauf)
+                msProTaste.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6 /
+                                     static_cast<double>(burst.size()));
+            const auto text = ziel.textMitLaenge(burst.size(), vorlauf ? 10000 : 1500);
+            if (text.value_or(ziel.text()) == burst)
+                ++ganz[vorlauf];
+            deskPause();
+        }
+    }
+    std::printf("first keys of a fresh session: %d/%d bursts of %lld digits whole without the "
+                "Shift press, %d/%d with it\n",
+                ganz[0], Bursts, static_cast<long long>(burst.size()), ganz[1], Bursts);
+    std::sort(msProTaste.begin(), msProTaste.end());
+    std::printf("per digit (press + release): median %.1f ms over %d bursts\n",
+                msProTaste[msProTaste.size() / 2], Bursts);
+    ::testing::Test::RecordProperty("whole_bursts_unprimed", ganz[0]);
+    ::testing::Test::RecordProperty("whole_bursts_primed", ganz[1]);
+    EXPECT_EQ(ganz[1], Bursts);
+}
+
+// Mutter ends a session when the user stops sharing the screen; whether its signal has been
+// handled or not, the next key opens a new session and arrives.
+TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    desktop.KeepInputReady(true);
+    ASSERT_TRUE(desktop.fernsteuerung().offen()) << desktop.fernsteuerung().fehler().toStdString();
+    for (const bool signalAbgewartet : {true, false, true}) {
+        const int vorher = desktop.fernsteuerung().geoeffnet();
+        QDBusMessage stop = QDBusMessage::createMethodCall(
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop"),
+            desktop.fernsteuerung().sitzungsPfad(),
+            QStringLiteral("org.gnome.Mutter.RemoteDesktop.Session"), QStringLiteral("Stop"));
+        ASSERT_EQ(QDBusConnection::sessionBus().call(stop).type(), QDBusMessage::ReplyMessage);
+        if (signalAbgewartet) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.fernsteuerung().offen(); }, 5000));
+        }
+        ASSERT_TRUE(ziel.clear());
+        NummerTippen(desktop, QStringLiteral("0407"), OhneVerzoegerung, Still);
+        EXPECT_EQ(ziel.textMitLaenge(4).value_or(ziel.text()).toStdString(), "0407");
+        EXPECT_EQ(desktop.fernsteuerung().geoeffnet(), vorher + 1);
+        deskPause();
+    }
+}
+
+// The click lands on the point: two points a known distance apart are reported by the target
+// that distance apart, at the same offset from its window's place as the shell tells it.
+TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    const auto lage = fensterVon(desktop, ziel.pid());
+    ASSERT_TRUE(lage);
+    const Punkt mitte{lage->innen.x + lage->innen.breite / 2,
+                      lage->innen.y + lage->innen.hoehe / 2};
+    std::optional<Punkt> versatz;
+    for (const Punkt d : {Punkt{0, 0}, Punkt{37, 11}, Punkt{-53, 23}, Punkt{1, -1}}) {
+        const Punkt p{mitte.x + d.x, mitte.y + d.y};
+        const FensterInfo dort = desktop.WindowFromPoint(p);
+        EXPECT_EQ(dort.prozess, ziel.pid());
+        EXPECT_EQ(dort.fenster, lage->info.fenster);
+        Mausclick(desktop, p.x, p.y);
+        const auto zeile = ziel.next([](const QString& z) { return z.startsWith("press "); });
+        ASSERT_TRUE(zeile) << ziel.reports().toStdString();
+        const QStringList teile = zeile->split(u' ');
+        const Punkt gemeldet{static_cast<int32_t>(teile.value(1).toDouble()),
+                             static_cast<int32_t>(teile.value(2).toDouble())};
+        const Punkt jetzt{p.x - gemeldet.x, p.y - gemeldet.y};
+        if (!versatz)
+            versatz = jetzt;
+        EXPECT_EQ(jetzt, *versatz) << "a click off its point by " << (jetzt.x - versatz->x) << ","
+                                   << (jetzt.y - versatz->y);
+        EXPECT_EQ(desktop.GetForegroundWindow().prozess, ziel.pid());
+        deskPause();
+    }
+}
+
+// Two applications' windows over each other: the one on top at a point where both lie is the
+// one the shell last brought forward, in the window list too, and bringing the covered one
+// forward puts it on top there. The pointer is where it was sent.
+TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
+    GnomeDesktop desktop;
+    WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
+    ASSERT_EQ(gtk.start().toStdString(), "");
+    ASSERT_EQ(qt.start().toStdString(), "");
+    // Both in the left half: the one in front covers the other entirely.
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    const auto g = linksKacheln(desktop, gtk.pid(), benutzer);
+    const auto q = linksKacheln(desktop, qt.pid(), benutzer);
+    ASSERT_TRUE(g && q);
+    ASSERT_EQ(g->innen, q->innen);
+    const Punkt p{g->innen.x + g->innen.breite / 2, g->innen.y + g->innen.hoehe / 2};
+    for (const FensterLage* oben : {&*g, &*q, &*g}) {
+        ASSERT_TRUE(desktop.SwitchToThisWindow(oben->info.fenster));
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.WindowFromPoint(p).fenster == oben->info.fenster; }, 5000))
+            << oben->info.anwendung.toStdString();
+        const std::vector<FensterLage> liste = desktop.EnumWindows();
+        ASSERT_FALSE(liste.empty());
+        EXPECT_EQ(liste.front().info.fenster, oben->info.fenster) << "topmost first";
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return desktop.GetForegroundWindow().fenster == oben->info.fenster; }, 5000));
+        desktop.SetCursorPos(p.x + 3, p.y + 4);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return desktop.GetCursorPos() == Punkt{p.x + 3, p.y + 4};
+            },
+            5000));
+        deskPause();
+    }
+    EXPECT_FALSE(desktop.GetWindowPlacement(0));
+    const auto lage = desktop.GetWindowPlacement(q->info.fenster);
+    ASSERT_TRUE(lage);
+    EXPECT_EQ(lage->innen, q->innen);
+    EXPECT_EQ(lage->info.anwendung, q->info.anwendung);
+}
+
+// Alt+1 comes to the program only while it holds the stop key; released, the key reaches the
+// application in front again.
+TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
+    GnomeDesktop desktop;
+    std::vector<uint32_t> gedrueckt;
+    desktop.setHotkeyHandler([&](uint32_t id) { gedrueckt.push_back(id); });
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    // The program's own window on XWayland, as during a recording started with its button.
+    QWidget eigenes;
+    eigenes.setWindowTitle(QStringLiteral("Eigenes Fenster"));
+    eigenes.resize(300, 200);
+    eigenes.show();
+    // On a French layout the 1 key types '&' bare; Alt+1 is Alt with that key.
+    const auto altEins = [&](GnomeEingabe& b) {
+        b.keysym(0xffe9, true); // Alt_L
+        b.keycode(2);           // the main keyboard's 1 key
+        b.keysym(0xffe9, false);
+    };
+    for (const char* layout : {"us", "fr"}) {
+        ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung(layout), "") << layout;
+        gedrueckt.clear();
+        for (int runde = 0; runde < 4; ++runde) {
+            // In front: the target, then the program's own window.
+            const qint64 vorn = runde < 2 ? ziel.pid() : QCoreApplication::applicationPid();
+            const auto lage = fensterVon(desktop, vorn);
+            ASSERT_TRUE(lage);
+            ASSERT_TRUE(desktop.SwitchToThisWindow(lage->info.fenster));
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] { return desktop.GetForegroundWindow().prozess == vorn; }, 5000));
+            ASSERT_TRUE(desktop.RegisterHotKey(0, 0xC001, MOD_ALT, '1'));
+            EXPECT_FALSE(desktop.RegisterHotKey(0, 0xC002, MOD_ALT, '1')) << "held once only";
+            altEins(benutzer);
+            EXPECT_TRUE(
+                QTest::qWaitFor([&] { return gedrueckt.size() == size_t(runde) + 1; }, 5000));
+            EXPECT_EQ(gedrueckt.back(), 0xC001u);
+            EXPECT_TRUE(desktop.UnregisterHotKey(0, 0xC001));
+            if (runde < 2) {
+                altEins(benutzer);
+                // What the key types there: the 1, or on the French layout the '&'.
+                const QString taste =
+                    QStringLiteral("key Alt+") + (QByteArray(layout) == "fr" ? u'&' : u'1');
+                EXPECT_TRUE(ziel.next(taste)) << layout << "\n" << ziel.reports().toStdString();
+            }
+            EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
+            deskPause();
+        }
+    }
+    ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
+}
+
+// The user's keys count as input; the program's own typing does not, and hides nothing the user
+// does after it. A held modifier is named.
+TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
+    GnomeDesktop desktop;
+    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    ASSERT_EQ(ziel.start().toStdString(), "");
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    desktop.KeepInputReady(true);
+    deskPause();
+    const uint32_t davor = desktop.Benutzereingabe().msSeitBenutzereingabe;
+
+    NummerTippen(desktop, QStringLiteral("0301234"), OhneVerzoegerung, Still);
+    ASSERT_TRUE(ziel.textMitLaenge(7));
+    deskPause();
+    EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, std::min<uint32_t>(davor, 300))
+        << "the program's own keys are not the user's";
+
+    benutzer.keysym(0xffe1, true); // Shift_L
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return desktop.Benutzereingabe().taste == QStringLiteral("Shift"); }, 5000));
+    benutzer.keysym(0xffe1, false);
+    const EingabeZustand danach = desktop.Benutzereingabe();
+    EXPECT_FALSE(danach.taste);
+    EXPECT_LT(danach.msSeitBenutzereingabe, 2000u) << "the user's key counts";
+}
+
+// The extension answers this program and refuses any other caller in the same session.
+TEST(GnomeDesktop, TheExtensionAnswersThisProgramAndRefusesAForeignCaller) {
+    QString warum;
+    EXPECT_TRUE(GnomeDesktop::verfuegbar(&warum)) << warum.toStdString();
+    QProcess gdbus;
+    gdbus.setProcessChannelMode(QProcess::MergedChannels);
+    gdbus.start(QStringLiteral("gdbus"),
+                {"call", "--session", "--dest", "de.fernwerk.Shell", "--object-path",
+                 "/de/fernwerk/Shell", "--method", "de.fernwerk.Shell1.Pointer"});
+    ASSERT_TRUE(gdbus.waitForFinished(30000));
+    EXPECT_NE(gdbus.exitCode(), 0);
+    EXPECT_TRUE(gdbus.readAll().contains("de.fernwerk.Shell.Error.NotAllowed"));
+}
