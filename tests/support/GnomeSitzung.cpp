@@ -1,11 +1,10 @@
 #include "GnomeSitzung.h"
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -152,6 +151,22 @@ pid_t waechterStarten(const std::string& ordner) {
 GnomeSitzung* GnomeSitzung::aktuelle = nullptr;
 
 GnomeSitzung::GnomeSitzung(const Optionen& optionen) : mitErweiterung_(optionen.mitErweiterung) {
+    // Now and then mutter's start of Xwayland for the first client never ends; a second session,
+    // from scratch, then comes up.
+    for (int versuch = 1;; ++versuch) {
+        try {
+            aufbauen(optionen);
+            break;
+        } catch (const XwaylandAntwortetNicht& e) {
+            if (versuch >= 2)
+                throw;
+            std::fprintf(stderr, "GnomeSitzung: %s; starting the session again\n", e.what());
+        }
+    }
+    exportieren();
+}
+
+void GnomeSitzung::aufbauen(const Optionen& optionen) {
     char muster[] = "/tmp/fernwerk-gnome-XXXXXX";
     if (!mkdtemp(muster))
         throw std::runtime_error("cannot create a temporary folder");
@@ -173,12 +188,15 @@ GnomeSitzung::GnomeSitzung(const Optionen& optionen) : mitErweiterung_(optionen.
         uebersichtSchliessen();
         if (mitErweiterung_)
             aufErweiterungWarten();
+    } catch (const XwaylandAntwortetNicht& e) {
+        const std::string ausgabe = protokoll();
+        beenden();
+        throw XwaylandAntwortetNicht(std::string(e.what()) + "\n" + ausgabe);
     } catch (const std::exception& e) {
         const std::string ausgabe = protokoll();
         beenden();
         throw std::runtime_error(std::string(e.what()) + "\n" + ausgabe);
     }
-    exportieren();
 }
 
 GnomeSitzung::~GnomeSitzung() {
@@ -351,16 +369,15 @@ void GnomeSitzung::xwaylandFinden() {
     };
     if (!warten(gefunden))
         throw std::runtime_error("Xwayland did not come up");
-    // Xwayland is started when the first client connects; this is that client.
+    // Xwayland is started when the first client connects; this is that client, in a process of
+    // its own, so that an Xwayland that never answers ends in a failure, not a hang.
     setenv("XAUTHORITY", xauthority_.c_str(), 1);
-    const bool offen = warten([&] {
-        Display* d = XOpenDisplay(display_.c_str());
-        if (d)
-            XCloseDisplay(d);
-        return d != nullptr;
-    });
-    if (!offen)
-        throw std::runtime_error("Xwayland on " + display_ + " takes no clients");
+    const auto [code, ausgabe] =
+        ausfuehren({"env", "DISPLAY=" + display_, "XAUTHORITY=" + xauthority_, "xdpyinfo",
+                    "-queryExtensions"});
+    if (code != 0)
+        throw XwaylandAntwortetNicht("Xwayland on " + display_ + " takes no clients (" +
+                                     (code < 0 ? std::string("no answer") : ausgabe) + ")");
 }
 
 // The shell starts in the overview, where windows take no clicks.

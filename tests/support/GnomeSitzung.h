@@ -5,10 +5,17 @@
 // also when the test process dies first.
 #pragma once
 
+#include <stdexcept>
 #include <string>
 #include <sys/types.h>
 #include <utility>
 #include <vector>
+
+// Xwayland took no client: the one start failure that a second try mends.
+class XwaylandAntwortetNicht : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 class GnomeSitzung {
 public:
@@ -55,6 +62,7 @@ private:
                   const std::string& eingabeDatei = {});
     std::pair<int, std::string> ausfuehren(const std::vector<std::string>& args,
                                            const std::string& eingabeDatei = {});
+    void aufbauen(const Optionen& optionen);
     void einrichten(const Optionen& optionen);
     void busStarten(const std::string& art, const std::string& socket);
     void shellStarten();
