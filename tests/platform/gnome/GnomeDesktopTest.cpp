@@ -74,6 +74,13 @@ std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, Gnome
     return std::nullopt;
 }
 
+// Keys go where the shell has put the keyboard focus, which the gate checks before it types: a
+// target that has just come up may report itself active before the shell has moved the focus.
+bool fokusBei(GnomeDesktop& desktop, const WaylandZiel& ziel) {
+    return QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == ziel.pid(); },
+                           10000);
+}
+
 } // namespace
 
 TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
@@ -85,6 +92,7 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
         for (const auto art : {WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt}) {
             WaylandZiel ziel(art);
             ASSERT_EQ(ziel.start().toStdString(), "") << layout;
+            ASSERT_TRUE(fokusBei(desktop, ziel)) << layout << " " << ziel.name().toStdString();
             for (const QString& nummer : nummern) {
                 // Each number's first key goes out on a session of its own.
                 desktop.KeepInputReady(false);
@@ -109,6 +117,7 @@ TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
     GnomeDesktop desktop;
     WaylandZiel ziel(WaylandZiel::Art::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
+    ASSERT_TRUE(fokusBei(desktop, ziel));
     int ganz[2] = {0, 0};
     std::vector<double> msProTaste; // press and release of one digit, primed bursts
     for (const bool vorlauf : {false, true}) {
