@@ -191,7 +191,8 @@ TEST_F(Zwei, OwnInputIsNotTheUsers) {
     QTest::qWait(20);
     vorher = Clock::now();
     x.press("b");
-    EXPECT_LE(desktop.Benutzereingabe().msSeitBenutzereingabe, msSeit(vorher) + 1)
-        << "the user's key after Fernwerk's counts";
+    // Asked first: the time since the press is taken after the answer, not before it.
+    const uint32_t nachFernwerk = desktop.Benutzereingabe().msSeitBenutzereingabe;
+    EXPECT_LE(nachFernwerk, msSeit(vorher) + 1) << "the user's key after Fernwerk's counts";
     x.release("b");
 }
