@@ -7,7 +7,7 @@
 #include "automation/Eingabetor.h"
 #include "model/SchrittTabelle.h"
 #include "platform/Desktop.h"
-#include "storage/KlickAnwendungen.h"
+#include "model/KlickAnwendungen.h"
 
 #include <optional>
 

@@ -6,7 +6,7 @@
 #include "automation/AbspielProtokoll.h"
 #include "automation/Eingabe.h"
 #include "platform/Desktop.h"
-#include "storage/KlickAnwendungen.h"
+#include "model/KlickAnwendungen.h"
 
 #include <functional>
 #include <optional>

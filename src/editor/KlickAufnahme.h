@@ -5,7 +5,7 @@
 
 #include "model/SchrittTabelle.h"
 #include "platform/Desktop.h"
-#include "storage/KlickAnwendungen.h"
+#include "model/KlickAnwendungen.h"
 
 #include <functional>
 #include <optional>
