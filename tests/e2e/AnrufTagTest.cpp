@@ -3,39 +3,21 @@
 // switched off and on by a click on the window, and at the end calls that overlap. Every call must
 // end on the clipboard and, where due, typed once into the right application.
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/FreierPort.h"
+#include "support/Speicherordner.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
 #include <QProcess>
 #include <QTest>
 #include <QThread>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
 using namespace e2e;
 
 namespace {
-
-bool ipv6Vorhanden() {
-    QUdpSocket s;
-    return s.bind(QHostAddress::LocalHostIPv6, 0);
-}
-
-// Free over IPv4 and, where present, IPv6.
-quint16 freierPort() {
-    for (int versuch = 0; versuch < 20; ++versuch) {
-        QUdpSocket v4, v6;
-        if (!v4.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-            continue;
-        if (!ipv6Vorhanden() ||
-            v6.bind(QHostAddress::AnyIPv6, v4.localPort(), QUdpSocket::DontShareAddress))
-            return v4.localPort();
-    }
-    return 0;
-}
 
 QString zwischenablage() {
     QProcess p;
@@ -76,22 +58,14 @@ TEST(AnrufTag, TwentyTwoCallsWithPausesAllEndWhereTheyBelong) {
             10000))
             << "target " << i + 1 << " was not moved";
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_WA2Aktiv", "1"},
-        {"Checkboxen", "Check_RufnummernSperren", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
-        {"Editfelder", "EditSpinKey2KeyDelay", "5"},
-        {"Hauptfenster", "Top", "520"},
-        {"Hauptfenster", "Left", "0"},
-    });
+    const quint16 port = speicher.port();
+    speicher.schreibeAnrufEinstellungen(520, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                                              {"Checkboxen", "Check_WA2Aktiv", "1"},
+                                              {"Checkboxen", "Check_RufnummernSperren", "1"},
+                                              {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
+                                              {"Editfelder", "EditSpinKey2KeyDelay", "5"}});
     for (int slot = 1; slot <= 2; ++slot) {
         const XTestClient::Rect& f = flaechen[slot - 1];
         speicher.schreibeSchritte(

@@ -2,13 +2,12 @@
 // into the target application's field, waits and types the number there.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
 #include <QProcess>
-#include <QUdpSocket>
 
 #include <gtest/gtest.h>
 
@@ -38,20 +37,12 @@ TEST(Anruf, ADatagramEndsAsTheNumberTypedIntoTheTargetAndOnTheClipboard) {
     // Inside the text field, which sits at the top of the target's window.
     const int klickX = ziel.x + ziel.width / 2, klickY = ziel.y + 22;
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "10"},
-        {"Editfelder", "EditSpinKey2KeyDelay", "10"},
-        {"Hauptfenster", "Top", "520"}, // below the target, so the click reaches the target
-        {"Hauptfenster", "Left", "0"},
-    });
+    // The window below the target, so that the click reaches the target.
+    speicher.schreibeAnrufEinstellungen(520, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                                              {"Editfelder", "EditSpinKeyDownKeyUpDelay", "10"},
+                                              {"Editfelder", "EditSpinKey2KeyDelay", "10"}});
     speicher.schreibeSchritte(1, {{"Click", QString::number(klickX), QString::number(klickY)},
                                   {"Warten", "300", std::nullopt},
                                   {"Paste", std::nullopt, std::nullopt}});
@@ -65,9 +56,9 @@ TEST(Anruf, ADatagramEndsAsTheNumberTypedIntoTheTargetAndOnTheClipboard) {
                  klickY < r.y + r.hoehe + 30)
         << "fernwerk's window covers the click point";
 
-    const auto [code, ausgabe] =
-        ausfuehren(QStringLiteral(FERNWERK_ANRUF_PATH),
-                   {"--host", "127.0.0.1", "--port", QString::number(port), "0301234567"});
+    const auto [code, ausgabe] = ausfuehren(
+        QStringLiteral(FERNWERK_ANRUF_PATH),
+        {"--host", "127.0.0.1", "--port", QString::number(speicher.port()), "0301234567"});
     ASSERT_EQ(code, 0) << ausgabe.toStdString();
 
     const auto klick = target.next(QStringLiteral("press %1 %2").arg(klickX).arg(klickY));

@@ -6,7 +6,6 @@
 
 #include <QProcess>
 #include <QTest>
-#include <QUdpSocket>
 
 #include <ostream>
 
@@ -27,14 +26,6 @@ inline XFenster::Rahmen rahmenBei(XFenster& x, unsigned long fenster, int px, in
         },
         10000);
     return r;
-}
-
-// A UDP port that was free over IPv4 a moment ago; 0 when none could be had.
-inline quint16 freierPort() {
-    QUdpSocket probe;
-    if (!probe.bind(QHostAddress::AnyIPv4, 0, QUdpSocket::DontShareAddress))
-        return 0;
-    return probe.localPort();
 }
 
 // The clipboard as another application reads it. The owner answers from its event loop, so an

@@ -2,8 +2,8 @@
 // class, which the menu entry names, and on a Wayland session the program on XWayland with its
 // box about where clicks and typing arrive.
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/XTestClient.h"
 
 #include <QFile>

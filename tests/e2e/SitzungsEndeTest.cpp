@@ -5,10 +5,10 @@
 // the program and says so.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
 #include "app/SignalBeenden.h"
 #include "storage/TabellenDatei.h"
+#include "support/Speicherordner.h"
 #include "support/XTestClient.h"
 
 #include <QDir>
@@ -59,10 +59,10 @@ std::vector<std::vector<std::optional<QString>>> schritte(const Speicherordner& 
 using Zeilen = std::vector<std::vector<std::optional<QString>>>;
 
 struct Sitzung : ::testing::Test {
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     XFenster x;
     XTestClient tasten;
-    quint16 port = freierPort();
+    const quint16 port = speicher.port();
     std::unique_ptr<FernwerkProzess> fernwerk;
     unsigned long fenster = 0;
 
@@ -70,16 +70,10 @@ struct Sitzung : ::testing::Test {
     // call here reaches a messenger, so no number may enter the block list.
     void starten(const IniEintraege& mehr = {}) {
         ASSERT_TRUE(speicher.gueltig());
-        ASSERT_NE(port, 0);
-        IniEintraege e = {{"Checkboxen", "Check_Automatik", "1"},
-                          {"Checkboxen", "Check_RufnummernSperren", "1"},
-                          {"Checkboxen", "Check_PortAktiv", "1"},
-                          {"Editfelder", "cxSpinEdit1", QString::number(port)},
-                          {"Hauptfenster", "Top", "0"},
-                          {"Hauptfenster", "Left", "0"}};
+        IniEintraege e = {{"Checkboxen", "Check_RufnummernSperren", "1"}};
         for (const IniEintrag& m : mehr)
             setze(e, m.abschnitt, m.schluessel, m.wert);
-        speicher.schreibeEinstellungen(e);
+        speicher.schreibeAnrufEinstellungen(0, e);
         fernwerk = std::make_unique<FernwerkProzess>(speicher.datenOrdner());
         ASSERT_EQ(fernwerk->starten().toStdString(), "");
         fenster = fernwerk->warteAufHauptfenster(x);

@@ -2,8 +2,8 @@
 // storage folder, and what survives a startup that stopped early.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/XTestClient.h"
 
 #include <QFile>

@@ -2,9 +2,9 @@
 // with the right Ctrl key held, and a start without any display.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "Version.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/XTestClient.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 // told. The folder is a small tmpfs of the test's own, which needs the power to mount (root in
 // CI); without it the test is skipped.
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/XTestClient.h"
 
 #include <QDir>

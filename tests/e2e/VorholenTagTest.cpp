@@ -3,8 +3,8 @@
 // call into it, once, and the database gets nothing.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
@@ -38,20 +38,12 @@ TEST(VorholenTag, TheMessengerBehindAnotherWindowBeforeEverySecondCallGetsEveryC
     tasten.moveFrame(kunden.window(), rahmen.x, rahmen.y, innen.width + 40, innen.height + 40);
     const QPoint feld(innen.x + innen.width / 2, innen.y + 22);
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
-        {"Editfelder", "EditSpinKey2KeyDelay", "5"},
-        {"Hauptfenster", "Top", "520"},
-        {"Hauptfenster", "Left", "0"},
-    });
+    const quint16 port = speicher.port();
+    speicher.schreibeAnrufEinstellungen(520, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                                              {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
+                                              {"Editfelder", "EditSpinKey2KeyDelay", "5"}});
     speicher.schreibeSchritte(1, {{"Click", QString::number(feld.x()), QString::number(feld.y())},
                                   {"Warten", "250", std::nullopt},
                                   {"Paste", std::nullopt, std::nullopt}});

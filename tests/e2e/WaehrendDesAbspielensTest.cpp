@@ -4,8 +4,8 @@
 // no key down in the X server.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 
@@ -25,8 +25,8 @@ struct WaehrendDesAbspielens : ::testing::Test {
     XTestClient tasten;
     XFenster x;
     TargetApp ziel;
-    Speicherordner speicher;
-    quint16 port = freierPort();
+    AnrufSpeicherordner speicher;
+    const quint16 port = speicher.port();
     std::unique_ptr<FernwerkProzess> fernwerk;
     unsigned long fenster = 0;
     QString feldX, feldY; // the target's field, where the steps click
@@ -36,7 +36,6 @@ struct WaehrendDesAbspielens : ::testing::Test {
     // them without a point clicks into the field as well.
     void starten(const std::vector<Schritt>& danach, int tasteMs) {
         ASSERT_TRUE(tasten.heldKeys().empty()) << "a key is down before the test begins";
-        ASSERT_NE(port, 0);
         ASSERT_TRUE(speicher.gueltig());
         ASSERT_EQ(ziel.start(tasten).toStdString(), "");
         x.verschiebenAnfordern(ziel.window(), 0, 560);
@@ -56,16 +55,10 @@ struct WaehrendDesAbspielens : ::testing::Test {
             schritte.push_back(s);
         }
         speicher.schreibeSchritte(1, schritte);
-        speicher.schreibeEinstellungen({
-            {"Checkboxen", "Check_Automatik", "1"},
-            {"Checkboxen", "Check_WA1Aktiv", "1"},
-            {"Checkboxen", "Check_PortAktiv", "1"},
-            {"Editfelder", "cxSpinEdit1", QString::number(port)},
-            {"Editfelder", "EditSpinKeyDownKeyUpDelay", QString::number(tasteMs)},
-            {"Editfelder", "EditSpinKey2KeyDelay", "5"},
-            {"Hauptfenster", "Top", "0"},
-            {"Hauptfenster", "Left", "0"},
-        });
+        speicher.schreibeAnrufEinstellungen(
+            0, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                {"Editfelder", "EditSpinKeyDownKeyUpDelay", QString::number(tasteMs)},
+                {"Editfelder", "EditSpinKey2KeyDelay", "5"}});
         fernwerk = std::make_unique<FernwerkProzess>(speicher.datenOrdner());
         ASSERT_EQ(fernwerk->starten().toStdString(), "");
         fenster = fernwerk->warteAufHauptfenster(x);

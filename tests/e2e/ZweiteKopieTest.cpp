@@ -1,9 +1,9 @@
 // A second start against the storage folder of a running copy, the lock a killed copy leaves,
 // locks that prove nothing, and a folder that can hold no lock.
 #include "FernwerkProzess.h"
-#include "Speicherordner.h"
 #include "Version.h"
 #include "XFenster.h"
+#include "support/Speicherordner.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
 

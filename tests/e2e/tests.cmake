@@ -8,8 +8,6 @@ fernwerk_add_test(e2e_tests X11 SOURCES
     e2e/FernwerkProzess.h
     e2e/SitzungsEndeTest.cpp
     e2e/SpeichernTest.cpp
-    e2e/Speicherordner.cpp
-    e2e/Speicherordner.h
     e2e/StartTest.cpp
     e2e/VorholenTagTest.cpp
     e2e/VolleFestplatteTest.cpp
@@ -22,4 +20,5 @@ target_compile_definitions(e2e_tests PRIVATE
     FERNWERK_PATH="$<TARGET_FILE:fernwerk>"
     FERNWERK_ANRUF_PATH="$<TARGET_FILE:fernwerk-anruf>"
     FERNWERK_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+target_link_libraries(e2e_tests PRIVATE fernwerk_e2e_test_support)
 add_dependencies(e2e_tests fernwerk fernwerk-anruf)

@@ -5,8 +5,8 @@
 // remote-desktop session.
 #include "WaylandHilfen.h"
 #include "e2e/E2eHilfen.h"
-#include "e2e/Speicherordner.h"
 #include "e2e/XFenster.h"
+#include "support/Speicherordner.h"
 
 #include <QThread>
 
@@ -52,21 +52,14 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
     BusMithoerer bus;
     ASSERT_TRUE(bus.laeuft());
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_WA2Aktiv", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
-        {"Editfelder", "EditSpinKey2KeyDelay", "5"},
-        {"Hauptfenster", "Top", "300"}, // below the click points
-        {"Hauptfenster", "Left", "0"},
-    });
+    const quint16 port = speicher.port();
+    // The window below the click points.
+    speicher.schreibeAnrufEinstellungen(300, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                                              {"Checkboxen", "Check_WA2Aktiv", "1"},
+                                              {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
+                                              {"Editfelder", "EditSpinKey2KeyDelay", "5"}});
     for (int slot = 1; slot <= 2; ++slot) {
         const QPoint p = klickPunkt(*rahmen[slot - 1]);
         speicher.schreibeSchritte(slot, {{"Click", QString::number(p.x()), QString::number(p.y())},

@@ -3,9 +3,9 @@
 // slot's row and the point's record in the storage folder are those an X11 desktop gives: the
 // point, and the application, kind, title and offset of the window under it.
 #include "WaylandHilfen.h"
-#include "e2e/Speicherordner.h"
 #include "e2e/XFenster.h"
 #include "storage/KlickAnwendungen.h"
+#include "support/Speicherordner.h"
 
 #include <QFile>
 #include <QTest>

@@ -3,8 +3,8 @@
 // Wayland application reads it.
 #include "WaylandHilfen.h"
 #include "e2e/E2eHilfen.h"
-#include "e2e/Speicherordner.h"
 #include "e2e/XFenster.h"
+#include "support/Speicherordner.h"
 
 #include <QProcess>
 #include <QTest>
@@ -57,18 +57,10 @@ TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
     BusMithoerer bus;
     ASSERT_TRUE(bus.laeuft());
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Hauptfenster", "Top", "300"},
-        {"Hauptfenster", "Left", "0"},
-    });
+    const quint16 port = speicher.port();
+    speicher.schreibeAnrufEinstellungen(300, {{"Checkboxen", "Check_WA1Aktiv", "1"}});
     speicher.schreibeSchritte(1, {{"Click", QString::number(punkt.x()), QString::number(punkt.y())},
                                   {"Warten", "300", std::nullopt},
                                   {"Paste", std::nullopt, std::nullopt}});

@@ -4,8 +4,8 @@
 // followed by a normal one that must still be typed.
 #include "WaylandHilfen.h"
 #include "e2e/E2eHilfen.h"
-#include "e2e/Speicherordner.h"
 #include "e2e/XFenster.h"
+#include "support/Speicherordner.h"
 
 #include <QThread>
 
@@ -46,22 +46,15 @@ TEST(Tor, ACoveringWindowForeignFocusOrTheOwnWindowStopTheCallAndTheNextIsTyped)
     BusMithoerer bus;
     ASSERT_TRUE(bus.laeuft());
 
-    const quint16 port = freierPort();
-    ASSERT_NE(port, 0);
-    Speicherordner speicher;
+    AnrufSpeicherordner speicher;
     ASSERT_TRUE(speicher.gueltig());
-    speicher.schreibeEinstellungen({
-        {"Checkboxen", "Check_Automatik", "1"},
-        {"Checkboxen", "Check_WA1Aktiv", "1"},
-        {"Checkboxen", "Check_PortAktiv", "1"},
-        // A covered messenger would be brought forward and typed into.
-        {"Checkboxen", "Check_FensterVorholen", "0"},
-        {"Editfelder", "cxSpinEdit1", QString::number(port)},
-        {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
-        {"Editfelder", "EditSpinKey2KeyDelay", "5"},
-        {"Hauptfenster", "Top", "300"},
-        {"Hauptfenster", "Left", "0"},
-    });
+    const quint16 port = speicher.port();
+    speicher.schreibeAnrufEinstellungen(300, {{"Checkboxen", "Check_WA1Aktiv", "1"},
+                                              // A covered messenger would be brought forward
+                                              // and typed into.
+                                              {"Checkboxen", "Check_FensterVorholen", "0"},
+                                              {"Editfelder", "EditSpinKeyDownKeyUpDelay", "5"},
+                                              {"Editfelder", "EditSpinKey2KeyDelay", "5"}});
     // The wait gives the test time to take the focus away between click and typing.
     speicher.schreibeSchritte(1, {{"Click", QString::number(punkt.x()), QString::number(punkt.y())},
                                   {"Warten", "1500", std::nullopt},

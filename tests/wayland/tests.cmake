@@ -12,8 +12,6 @@ fernwerk_add_test(wayland_erweiterung_tests WAYLAND SOURCES
 fernwerk_add_test(wayland_e2e_tests WAYLAND SOURCES
     e2e/FernwerkProzess.cpp
     e2e/FernwerkProzess.h
-    e2e/Speicherordner.cpp
-    e2e/Speicherordner.h
     e2e/XFenster.cpp
     e2e/XFenster.h
     wayland/AnrufeTest.cpp
@@ -29,8 +27,6 @@ fernwerk_add_test(wayland_e2e_tests WAYLAND SOURCES
 fernwerk_add_test(wayland_ohne_erweiterung_tests WAYLAND OHNE_ERWEITERUNG SOURCES
     e2e/FernwerkProzess.cpp
     e2e/FernwerkProzess.h
-    e2e/Speicherordner.cpp
-    e2e/Speicherordner.h
     e2e/XFenster.cpp
     e2e/XFenster.h
     wayland/OhneErweiterungTest.cpp
@@ -43,5 +39,6 @@ foreach(t wayland_e2e_tests wayland_ohne_erweiterung_tests)
     target_compile_definitions(${t} PRIVATE
         FERNWERK_PATH="$<TARGET_FILE:fernwerk>"
         FERNWERK_ANRUF_PATH="$<TARGET_FILE:fernwerk-anruf>")
+    target_link_libraries(${t} PRIVATE fernwerk_e2e_test_support)
     add_dependencies(${t} fernwerk fernwerk-anruf)
 endforeach()

@@ -1,6 +1,7 @@
 #include "Speicherordner.h"
 
 #include "storage/TabellenDatei.h"
+#include "support/FreierPort.h"
 
 #include <QDir>
 #include <QFile>
@@ -123,6 +124,19 @@ QMap<QString, QString> Speicherordner::einstellungen() const {
             werte.insert(abschnitt + u'/' + zeile.left(gleich), zeile.mid(gleich + 1));
     }
     return werte;
+}
+
+AnrufSpeicherordner::AnrufSpeicherordner() : port_(freierPort()) {}
+
+void AnrufSpeicherordner::schreibeAnrufEinstellungen(int oben, const IniEintraege& mehr) const {
+    IniEintraege e = {{"Checkboxen", "Check_Automatik", "1"},
+                      {"Checkboxen", "Check_PortAktiv", "1"},
+                      {"Editfelder", "cxSpinEdit1", QString::number(port_)},
+                      {"Hauptfenster", "Top", QString::number(oben)},
+                      {"Hauptfenster", "Left", "0"}};
+    for (const IniEintrag& m : mehr)
+        setze(e, m.abschnitt, m.schluessel, m.wert);
+    schreibeEinstellungen(e);
 }
 
 } // namespace e2e

@@ -1,5 +1,6 @@
-// The program's storage folder as a test prepares and inspects it: a temporary folder standing
-// for XDG_DATA_HOME, settings files written by hand, table files, and snapshots of every file.
+// The real program's storage folder as an end-to-end test prepares and inspects it, on X11 and on
+// GNOME Wayland: a temporary folder standing for XDG_DATA_HOME, settings files written by hand,
+// table files, snapshots of every file; and for tests that send calls, a free port to take them at.
 #pragma once
 
 #include "model/Tabelle.h"
@@ -8,6 +9,7 @@
 #include <QMap>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtGlobal>
 
 #include <optional>
 #include <vector>
@@ -55,6 +57,24 @@ public:
 
 private:
     QTemporaryDir basis_;
+};
+
+// A storage folder for a program that takes calls, with a UDP port that was free over IPv4 and,
+// where the system has it, IPv6 a moment ago.
+class AnrufSpeicherordner : public Speicherordner {
+public:
+    AnrufSpeicherordner();
+
+    bool gueltig() const { return Speicherordner::gueltig() && port_ != 0; }
+    quint16 port() const { return port_; }
+
+    // The settings every call test starts from: "Automatik" and "Port Aktiv" ticked, the port,
+    // the main window at the screen's left edge and `oben` pixels down. The keys of `mehr`
+    // replace or add to those; keys left out take the program's defaults.
+    void schreibeAnrufEinstellungen(int oben, const IniEintraege& mehr = {}) const;
+
+private:
+    quint16 port_;
 };
 
 } // namespace e2e
