@@ -36,7 +36,8 @@ QPoint klickPunkt(const GnomeFenster::Fenster& f) {
 } // namespace
 
 TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
-    WaylandZiel ziele[2] = {WaylandZiel(WaylandZiel::Art::Gtk), WaylandZiel(WaylandZiel::Art::Qt)};
+    WaylandTargetApp ziele[2] = {WaylandTargetApp(WaylandTargetApp::Kind::Gtk),
+                                 WaylandTargetApp(WaylandTargetApp::Kind::Qt)};
     ASSERT_EQ(ziele[0].start("de.fernwerk.Bote", "Bote").toStdString(), "");
     ASSERT_EQ(ziele[1].start("de.fernwerk.Rufer", "Rufer").toStdString(), "");
     GnomeFenster fenster;
@@ -106,7 +107,7 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
         const int bis = anzahl * (runde + 1) / 3;
         for (; nr < bis; ++nr) {
             const QString n = nummer(nr);
-            WaylandZiel& ziel = ziele[nr % 2];
+            WaylandTargetApp& ziel = ziele[nr % 2];
             const std::string was = "call " + std::to_string(nr + 1) + " (" + n.toStdString() +
                                     ", " + layouts[runde] + ", " + ziel.name().toStdString() + ")";
             // Automatik off and on for two calls, then two in the session kept open, so that
@@ -126,11 +127,11 @@ TEST(Anrufe, FiftyCallsReachAGtkAndAQtApplicationWholeUnderUsDeAndFr) {
             QThread::msleep(800);
             ASSERT_TRUE(ziel.clear()) << was;
             ASSERT_TRUE(anrufSenden(port, n)) << was;
-            const auto getippt = ziel.textMitLaenge(n.size());
+            const auto getippt = ziel.textOfLength(n.size());
             EXPECT_EQ(getippt.value_or(QStringLiteral("(nothing)")).toStdString(), n.toStdString())
                 << was << "\n"
                 << ziel.reports().toStdString();
-            EXPECT_EQ(ziel.zwischenablage().value_or(QStringLiteral("(no answer)")).toStdString(),
+            EXPECT_EQ(ziel.clipboard().value_or(QStringLiteral("(no answer)")).toStdString(),
                       n.toStdString())
                 << was << ": the clipboard as the target reads it";
             // The test's own new session counts too when the compositor ended the sessions.

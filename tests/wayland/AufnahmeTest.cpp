@@ -35,7 +35,7 @@ QByteArray datei(const QString& pfad) {
 } // namespace
 
 TEST(Aufnahme, AClickOrAltOneEndsTheRecordingWithTheRowAndRecordOfAnX11Desktop) {
-    WaylandZiel bote(WaylandZiel::Art::Gtk);
+    WaylandTargetApp bote(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(bote.start("de.fernwerk.Bote", "Bote").toStdString(), "");
     GnomeEingabe eingabe;
     ASSERT_EQ(eingabe.error().toStdString(), "");

@@ -1,7 +1,7 @@
 // The shell extension as the test session runs it: it answers the programs the session names
 // (this test among them) with the desktop's windows, and refuses every other caller.
 #include "support/GnomeFenster.h"
-#include "support/WaylandZiel.h"
+#include "support/WaylandTargetApp.h"
 
 #include <QProcess>
 #include <QTest>
@@ -19,7 +19,7 @@ struct Aufruf {
 } // namespace
 
 TEST(Erweiterung, NamesTheWindowsOfNativeWaylandApplicationsWithAppIdPidAndTitle) {
-    WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
+    WaylandTargetApp gtk(WaylandTargetApp::Kind::Gtk), qt(WaylandTargetApp::Kind::Qt);
     ASSERT_EQ(gtk.start("de.fernwerk.Bote", "Bote").toStdString(), "");
     ASSERT_EQ(qt.start("de.fernwerk.Rufer", "Rufer").toStdString(), "");
     GnomeFenster fenster;

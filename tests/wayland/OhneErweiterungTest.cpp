@@ -38,7 +38,7 @@ QStringList fensterTexte(qint64 pid) {
 } // namespace
 
 TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
-    WaylandZiel bote(WaylandZiel::Art::Gtk);
+    WaylandTargetApp bote(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(bote.start("de.fernwerk.Bote", "Bote").toStdString(), "");
     GnomeEingabe eingabe;
     ASSERT_EQ(eingabe.error().toStdString(), "");
@@ -121,9 +121,9 @@ TEST(OhneErweiterung, NothingIsTypedABoxSaysWhyAndEveryCallIsOnTheClipboard) {
         EXPECT_EQ(bote.text().toStdString(), "") << n.toStdString();
         EXPECT_FALSE(bote.next([](const QString& l) { return l.startsWith(u"press "); }, 0))
             << n.toStdString() << ": the program clicked";
-        EXPECT_TRUE(QTest::qWaitFor([&] { return bote.zwischenablage() == n; }, 10000))
+        EXPECT_TRUE(QTest::qWaitFor([&] { return bote.clipboard() == n; }, 10000))
             << n.toStdString() << ": the clipboard as the GTK application reads it is \""
-            << bote.zwischenablage().value_or("(no answer)").toStdString() << "\"";
+            << bote.clipboard().value_or("(no answer)").toStdString() << "\"";
     }
     // Not even a remote-desktop session was opened.
     EXPECT_EQ(bus.anzahl(QStringLiteral("member=CreateSession")), sitzungenVorher);

@@ -3,7 +3,7 @@
 // Fernwerk's window lives) takes clients.
 #include "support/GnomeEingabe.h"
 #include "support/GnomeSitzung.h"
-#include "support/WaylandZiel.h"
+#include "support/WaylandTargetApp.h"
 
 #include <QTest>
 
@@ -21,7 +21,7 @@ struct Belegung {
     const char* erwartet;
 };
 
-class Sitzung : public ::testing::TestWithParam<WaylandZiel::Art> {};
+class Sitzung : public ::testing::TestWithParam<WaylandTargetApp::Kind> {};
 
 } // namespace
 
@@ -35,7 +35,7 @@ TEST(SitzungXwayland, TakesClientsOnItsDisplay) {
 
 TEST_P(Sitzung, KeysTypeAsTheChosenLayoutHasIt) {
     GnomeSitzung& sitzung = *GnomeSitzung::aktuelle;
-    WaylandZiel ziel(GetParam());
+    WaylandTargetApp ziel(GetParam());
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe eingabe;
     ASSERT_EQ(eingabe.error().toStdString(), "");
@@ -48,7 +48,7 @@ TEST_P(Sitzung, KeysTypeAsTheChosenLayoutHasIt) {
                 EXPECT_TRUE(ziel.clear());
                 eingabe.keycode(TasteEins);
                 eingabe.keycode(TasteY);
-                getippt = ziel.textMitLaenge(2, 2000).value_or(QString());
+                getippt = ziel.textOfLength(2, 2000).value_or(QString());
                 return getippt == QString::fromLatin1(b.erwartet);
             },
             10000);
@@ -59,7 +59,7 @@ TEST_P(Sitzung, KeysTypeAsTheChosenLayoutHasIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ziele, Sitzung,
-                         ::testing::Values(WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt),
+                         ::testing::Values(WaylandTargetApp::Kind::Gtk, WaylandTargetApp::Kind::Qt),
                          [](const auto& info) {
-                             return info.param == WaylandZiel::Art::Gtk ? "Gtk4" : "Qt6";
+                             return info.param == WaylandTargetApp::Kind::Gtk ? "Gtk4" : "Qt6";
                          });

@@ -32,7 +32,7 @@ bool gedrueckt(const QString& zeile) {
 } // namespace
 
 TEST(Tor, ACoveringWindowForeignFocusOrTheOwnWindowStopTheCallAndTheNextIsTyped) {
-    WaylandZiel bote(WaylandZiel::Art::Gtk), rufer(WaylandZiel::Art::Qt);
+    WaylandTargetApp bote(WaylandTargetApp::Kind::Gtk), rufer(WaylandTargetApp::Kind::Qt);
     ASSERT_EQ(bote.start("de.fernwerk.Bote", "Bote").toStdString(), "");
     ASSERT_EQ(rufer.start("de.fernwerk.Rufer", "Rufer").toStdString(), "");
     GnomeEingabe eingabe;
@@ -76,7 +76,7 @@ TEST(Tor, ACoveringWindowForeignFocusOrTheOwnWindowStopTheCallAndTheNextIsTyped)
         QThread::msleep(600); // hands off, an idle moment at the desk
         const QString n = QStringLiteral("03012345%1").arg(++nr, 2, 10, QChar(u'0'));
         ASSERT_TRUE(anrufSenden(port, n)) << was;
-        EXPECT_EQ(bote.textMitLaenge(n.size()).value_or("(nothing)").toStdString(), n.toStdString())
+        EXPECT_EQ(bote.textOfLength(n.size()).value_or("(nothing)").toStdString(), n.toStdString())
             << was << "\n"
             << bote.reports().toStdString() << "\n"
             << bus.alles().toStdString();

@@ -39,7 +39,7 @@ std::string fensterListe() {
     return text.toStdString();
 }
 
-bool nachVorn(WaylandZiel& ziel) {
+bool nachVorn(WaylandTargetApp& ziel) {
     GnomeFenster fenster;
     const auto f = fenster.warteAufFensterVon(ziel.pid());
     return f && fenster.aktivieren(f->id) &&
@@ -48,7 +48,7 @@ bool nachVorn(WaylandZiel& ziel) {
                10000);
 }
 
-std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
+std::optional<GnomeFenster::Fenster> kacheln(WaylandTargetApp& ziel, Haelfte haelfte,
                                              GnomeEingabe& eingabe) {
     constexpr quint32 Super = 0xffeb, Links = 0xff51, Rechts = 0xff53;
     if (!nachVorn(ziel))
@@ -83,7 +83,7 @@ QPoint mitte(const GnomeFenster::Fenster& f) {
     return {f.x + f.breite / 2, f.y + f.hoehe / 2};
 }
 
-QString belegungWechseln(const QString& layout, WaylandZiel& ziel, GnomeEingabe& eingabe) {
+QString belegungWechseln(const QString& layout, WaylandTargetApp& ziel, GnomeEingabe& eingabe) {
     constexpr quint32 TasteEins = 2, TasteY = 21; // evdev KEY_1, KEY_Y
     const QString erwartet = layout == u"fr"   ? QStringLiteral("&y")
                              : layout == u"de" ? QStringLiteral("1z")
@@ -101,7 +101,7 @@ QString belegungWechseln(const QString& layout, WaylandZiel& ziel, GnomeEingabe&
                 return false;
             eingabe.keycode(TasteEins);
             eingabe.keycode(TasteY);
-            getippt = ziel.textMitLaenge(2, 2000).value_or(QString());
+            getippt = ziel.textOfLength(2, 2000).value_or(QString());
             return getippt == erwartet;
         },
         15000);

@@ -6,7 +6,7 @@
 #include "e2e/FernwerkProzess.h"
 #include "support/GnomeEingabe.h"
 #include "support/GnomeFenster.h"
-#include "support/WaylandZiel.h"
+#include "support/WaylandTargetApp.h"
 
 #include <QPoint>
 #include <QProcess>
@@ -39,12 +39,12 @@ std::optional<QPoint> bildschirmPunkt(unsigned long fenster, Bedienelement eleme
 std::string fensterListe();
 
 // Activates the target's window through the extension and waits until it has the focus.
-bool nachVorn(WaylandZiel& ziel);
+bool nachVorn(WaylandTargetApp& ziel);
 
 // Puts the target's window into the left or right half of the screen, as Super+Left or
 // Super+Right does, and returns its frame there; nothing when it did not get there.
 enum class Haelfte { Links, Rechts };
-std::optional<GnomeFenster::Fenster> kacheln(WaylandZiel& ziel, Haelfte haelfte,
+std::optional<GnomeFenster::Fenster> kacheln(WaylandTargetApp& ziel, Haelfte haelfte,
                                              GnomeEingabe& eingabe);
 
 // A picture of the screen as build-test/wayland-screens/<name>.png, for a look by eye; the
@@ -59,7 +59,7 @@ QPoint mitte(const GnomeFenster::Fenster& f);
 
 // Switches the session's layout and waits until a key types what that layout gives: the key
 // left of "2" types "&" on fr, the key right of "t" "z" on de. Empty on success.
-QString belegungWechseln(const QString& layout, WaylandZiel& ziel, GnomeEingabe& eingabe);
+QString belegungWechseln(const QString& layout, WaylandTargetApp& ziel, GnomeEingabe& eingabe);
 
 // Every message of the given kinds on the session bus, as dbus-monitor prints them: the program's
 // notifications, the remote-desktop sessions it opens and its grabs of the stop key.
