@@ -58,7 +58,7 @@ void FakeDesktop::releaseCharacter(QChar c) {
     eingabeNehmen();
     aufrufe.append(QStringLiteral("releaseCharacter(%1)").arg(c));
     if (const auto it = gedrueckt_.find(c.unicode()); it != gedrueckt_.end()) {
-        getippt_ += c;
+        getippt += c;
         if (--it->second == 0)
             gedrueckt_.erase(it);
     }

@@ -19,8 +19,9 @@ public:
     QStringList aufrufe;
     // The calls without the waiting ones (ticks, sleep, waitForEvents, processEvents).
     QStringList aufrufeOhneWarten() const;
-    // The characters typed so far: each one pressed and then released, in order.
-    const QString& getippt() const { return getippt_; }
+    // The characters typed since the test last cleared it: each one pressed and then released,
+    // in order.
+    QString getippt;
 
     // Test-set state.
     uint32_t tick = 0;
@@ -123,7 +124,6 @@ private:
     std::function<void()> stopTaste_;
     std::function<void()> deaktivierung_;
     std::map<char16_t, int> gedrueckt_; // characters pressed and not yet released
-    QString getippt_;
 };
 
 } // namespace fernwerk
