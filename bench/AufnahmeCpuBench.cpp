@@ -33,9 +33,9 @@ class MessDesktop : public X11Desktop {
 public:
     int64_t zeigerGelesen = 0;
 
-    Punkt GetCursorPos() override {
+    Punkt pointer() override {
         ++zeigerGelesen;
-        return X11Desktop::GetCursorPos();
+        return X11Desktop::pointer();
     }
 };
 
@@ -87,9 +87,9 @@ void Aufnahme_Anker(benchmark::State& state) {
         Umgebung& u = *umgebung;
         const auto ende = std::chrono::steady_clock::now() + std::chrono::milliseconds(AufnahmeMs);
         while (std::chrono::steady_clock::now() < ende) {
-            benchmark::DoNotOptimize(u.desktop.GetCursorPos());
-            u.desktop.ProcessMessages();
-            u.desktop.SleepEx(1, false);
+            benchmark::DoNotOptimize(u.desktop.pointer());
+            u.desktop.processEvents();
+            u.desktop.sleep(1);
         }
     });
 }

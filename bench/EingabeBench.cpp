@@ -1,9 +1,9 @@
 // Typing and clicking into another application on a private Xvfb + openbox display, each up to
-// the moment that application has read the last event: the program's NummerTippen (delays 0)
-// and Mausclick next to raw XTest requests and to xdotool doing the same; and a call turned into
-// a click by the call handler with the replay's checks (held keys, the window under the point,
+// the moment that application has read the last event: the program's typing through its gate
+// (delays 0) and click next to raw XTest requests and to xdotool doing the same; and a call turned
+// into a click by the call handler with the replay's checks (held keys, the window under the point,
 // its recorded application) next to the same call without them.
-#include "automation/Eingabe.h"
+#include "automation/Eingabetor.h"
 #include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Process.h"
@@ -70,7 +70,17 @@ void Tippen_Fernwerk(benchmark::State& state) {
     bench::Samples zeiten;
     for (auto _ : state) {
         zeiten.start();
-        NummerTippen(u.desktop, text, u.form.tippVerzoegerung(), u.form.abspielProtokoll());
+        // Through the gate, as a replay types: its checks are part of the cost.
+        const KlickAnwendungen keine;
+        Eingabetor tor(
+            u.desktop, 1, keine, [](const FensterInfo&) { return false; },
+            u.form.tippVerzoegerung(), u.form.abspielProtokoll());
+        Entscheidung e = tor.pruefen(Tippwunsch{text});
+        if (!e.erlaubt()) {
+            state.SkipWithError(e.verweigerung().text.toStdString().c_str());
+            break;
+        }
+        tor.senden(std::move(e).freigabe());
         if (!tastenAngekommen(state, Ziffern.size()))
             break;
         zeiten.stop();
@@ -139,7 +149,7 @@ template <typename Klick> void klicken(benchmark::State& state, Klick klick) {
 
 void Klick_Fernwerk(benchmark::State& state) {
     klicken(state, [](int x, int y) {
-        Mausclick(umgebung->desktop, x, y);
+        umgebung->desktop.click(Punkt{x, y});
         return true;
     });
 }
@@ -207,7 +217,7 @@ void AnrufKlick_Ungeprueft(benchmark::State& state) {
         form.Check_Automatik->setChecked(true);
         if (form.FindeNachstesWA() != 1)
             return false;
-        Mausclick(umgebung->desktop, x, y);
+        umgebung->desktop.click(Punkt{x, y});
         return true;
     });
     form.Btn_ClearClick();

@@ -36,7 +36,7 @@ struct Aufnahme {
 
     // vorbereiten fills the storage folder before the window starts.
     explicit Aufnahme(const std::function<void(const QString& ordner)>& vorbereiten = {}) {
-        desktop.anwendungsDaten = daten.path();
+        desktop.datenOrdner = daten.path();
         const QString ordner = daten.path() + QStringLiteral("/Fernwerke/");
         QDir().mkpath(ordner);
         if (vorbereiten)

@@ -18,7 +18,7 @@ DesktopWahl DesktopWaehlen(bool waylandSitzung) {
         wahl.warum = QStringLiteral("org.gnome.Mutter.RemoteDesktop is not on the session bus");
         return wahl;
     }
-    if (!GnomeDesktop::verfuegbar(&wahl.warum)) {
+    if (!GnomeDesktop::available(&wahl.warum)) {
         wahl.desktop = std::make_unique<X11Desktop>();
         wahl.ohneEingabe = wahl.warum == QLatin1String("de.fernwerk.Shell.Error.NotAllowed")
                                ? WaylandLage::FremdesProgramm

@@ -189,7 +189,7 @@ void EinzigeKopie::fensterZeigen() {
         return;
     form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
     form_.raise();
-    form_.desktop().SetForegroundWindow(form_.winId());
+    form_.desktop().activateOwnWindow(form_.winId());
 }
 
 void EinzigeKopie::laeuftSchonMelden(const QString& ordner) {

@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
     fernwerk::AufXWaylandStarten();
     // Without a display Qt would abort; refuse in one clear line instead.
     QString warum;
-    if (!PlatformDesktop::displayAvailable(&warum)) {
+    if (!PlatformDesktop::available(&warum)) {
         fernwerk::StartFehlerMelden(QStringLiteral("no X display available (%1)").arg(warum));
         return 1;
     }
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         });
         signalBeenden.vorDemEnde = [&desktop] {
             try {
-                desktop.ReleaseHeldKeys();
+                desktop.releaseAll();
             } catch (const fernwerk::EingabeFehler&) {
             }
         };

@@ -47,7 +47,7 @@ Abspielergebnis Abspieler::abspielen(const QString& nummer) {
             // Input the desktop did not take: keys already sent are let go, and the call counts
             // as not typed.
             try {
-                desktop_.ReleaseHeldKeys();
+                desktop_.releaseAll();
             } catch (const EingabeFehler&) {
             }
             return abbrechen(QStringLiteral("Eingabe nicht angekommen: ") +

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "automation/AbspielProtokoll.h"
-#include "automation/Eingabe.h"
 #include "automation/Eingabetor.h"
+#include "automation/Tippverzoegerung.h"
+#include "model/KlickAnwendungen.h"
 #include "model/SchrittTabelle.h"
 #include "platform/Desktop.h"
-#include "model/KlickAnwendungen.h"
 
 #include <optional>
 

@@ -79,21 +79,24 @@ Entscheidung Eingabetor::pruefen(const Eingabewunsch& wunsch) {
 // the window itself would operate its own controls (a Click button would start a recording in the
 // middle of the call); a point recorded with its application is clicked only while that
 // application is on top there. Where the point's place inside its window was kept, the window is
-// first brought to the point's new place (fensterSuchen); the checks below then judge that place
-// as they would judge any.
+// looked for first (fensterSuchen): moved, the point moves with it; covered or hidden, the answer
+// is the permit to bring it forward, and the click is asked for again at its new place. The checks
+// below then judge that place as they would judge any.
 Entscheidung Eingabetor::klickPruefen(const Klickwunsch& wunsch) {
     if (!wunsch.punkt)
         return verweigern(Verweigerungsgrund::KeinPunkt, wunsch.ohnePunkt,
                           "Den Klick mit „Click“ neu aufnehmen.");
     const Punkt zeilenPunkt = *wunsch.punkt;
-    Punkt p = zeilenPunkt;
-    if (!geklickt_)
+    // Asked again once the window has been brought forward: the point is where it came.
+    const bool vorgeholt = vorgeholt_ && vorgeholt_->zeilenPunkt == zeilenPunkt;
+    Punkt p = vorgeholt ? vorgeholt_->punkt : zeilenPunkt;
+    if (!geklickt_ && !vorgeholt)
         if (auto nichtFrei = eingabeFreiAbwarten())
             return std::move(*nichtFrei);
-    FensterInfo unter = desktop_.WindowFromPoint(p);
-    const auto erwartet = klickAnwendungen_.find({slot_, p.x, p.y});
+    FensterInfo unter = desktop_.windowAt(p);
+    const auto erwartet = klickAnwendungen_.find({slot_, zeilenPunkt.x, zeilenPunkt.y});
     QString zusatz;
-    if (erwartet != klickAnwendungen_.end() && vorholen_ && erwartet->second.versatz)
+    if (erwartet != klickAnwendungen_.end() && vorholen_ && erwartet->second.versatz && !vorgeholt)
         if (auto nichtVorn = fensterSuchen(p, unter, erwartet->second, zusatz))
             return std::move(*nichtVorn);
     if (eigenesFenster_(unter))
@@ -172,40 +175,6 @@ Entscheidung Eingabetor::tippenPruefen(const Tippwunsch& wunsch) {
     return Entscheidung(Freigabe(Freigabe::Tippen{wunsch, fokus}));
 }
 
-void Eingabetor::senden(Freigabe freigabe) {
-    if (!freigabe.gueltig_)
-        return;
-    if (const auto* klick = std::get_if<Freigabe::Klick>(&freigabe.was_)) {
-        Mausclick(desktop_, klick->punkt.x, klick->punkt.y);
-        geklickt_ = true;
-        klickAnwendung_.reset();
-        if (!klick->unter.anwendung.isEmpty())
-            klickAnwendung_ = KlickAnwendungVon(klick->unter);
-        const KlickPunkt punkt{slot_, klick->zeilenPunkt.x, klick->zeilenPunkt.y};
-        if (klickAnwendung_ && !klickAnwendungen_.contains(punkt)) {
-            // Learnt with the place inside its window, so that it is found again once moved.
-            KlickAnwendung gelernt = *klickAnwendung_;
-            if (const auto lage = desktop_.GetWindowPlacement(klick->unter.fenster);
-                lage && lage->innen.enthaelt(klick->punkt))
-                gelernt.versatz =
-                    Punkt{klick->punkt.x - lage->innen.x, klick->punkt.y - lage->innen.y};
-            unbestaetigt_[punkt] = gelernt;
-        }
-        return;
-    }
-    const auto& [tippen, fokus] = std::get<Freigabe::Tippen>(freigabe.was_);
-    // Typed only once every key went out: a desktop that refused a key leaves the call untyped.
-    if (tippen.taste)
-        TasteTippen(desktop_, tippen.taste, verzoegerung_);
-    else
-        NummerTippen(desktop_, tippen.text, verzoegerung_, protokoll_);
-    getipptIn_ = fokus;
-    for (const auto& [punkt, anwendung] : unbestaetigt_)
-        if (anwendung.anwendung == fokus.anwendung)
-            bestaetigt_[punkt] = anwendung;
-    unbestaetigt_.clear();
-}
-
 // Any key counts, not only modifiers: a letter held while the click moves the focus would repeat
 // into the messenger, and a word being typed would go on between the digits. The refusal names
 // what the user still held at the end.
@@ -214,7 +183,7 @@ std::optional<Entscheidung> Eingabetor::eingabeFreiAbwarten() {
     const bool frei = WarteSolange(
         desktop_,
         [&] {
-            z = desktop_.Benutzereingabe();
+            z = desktop_.userInput();
             return z.taste || z.maustaste || z.msSeitBenutzereingabe < RuheMs;
         },
         EingabeFristMs);
@@ -235,7 +204,7 @@ std::optional<Entscheidung> Eingabetor::eingabeFreiAbwarten() {
 // Right after a click of this replay the focus may still be on its way to the clicked
 // application; otherwise the focus is taken as it is.
 FensterInfo Eingabetor::fokusAbwarten() {
-    FensterInfo fokus = desktop_.GetForegroundWindow();
+    FensterInfo fokus = desktop_.focusedWindow();
     if (!klickAnwendung_)
         return fokus;
     const auto daneben = [&] {
@@ -245,7 +214,7 @@ FensterInfo Eingabetor::fokusAbwarten() {
         desktop_,
         [&] {
             if (daneben())
-                fokus = desktop_.GetForegroundWindow();
+                fokus = desktop_.focusedWindow();
             return daneben();
         },
         FokusFristMs);

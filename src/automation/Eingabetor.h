@@ -1,12 +1,13 @@
 // The replay's one gate: before any click or typing it answers "may this replay click here /
 // type now?" with a permit for exactly that input, or the reason why not. Input is sent only
-// against a permit, and only the gate issues permits: a step cannot send input past the checks.
+// against a permit, and only the gate issues permits and sends input: a step cannot send input
+// past the checks, and nothing outside the gate can send any.
 #pragma once
 
 #include "automation/AbspielProtokoll.h"
-#include "automation/Eingabe.h"
-#include "platform/Desktop.h"
+#include "automation/Tippverzoegerung.h"
 #include "model/KlickAnwendungen.h"
+#include "platform/Desktop.h"
 
 #include <functional>
 #include <optional>
@@ -41,15 +42,15 @@ struct Klickwunsch {
     std::optional<Punkt> punkt;
     QString ohnePunkt;
 };
-// A text typed key by key, or (with `taste` set) one named key by its virtual key (VK_RETURN...).
+// A text typed key by key, or (with `taste` set) one named key.
 struct Tippwunsch {
     QString text;
-    uint8_t taste = 0;
+    std::optional<Taste> taste = std::nullopt;
 };
 using Eingabewunsch = std::variant<Klickwunsch, Tippwunsch>;
 
-// Permission to send one input, as the gate allowed it. It cannot be made, copied or reused
-// outside the gate.
+// Permission to send one input, or to bring the recorded window forward before a click, as the
+// gate allowed it. It cannot be made, copied or reused outside the gate.
 class Freigabe {
 public:
     Freigabe(Freigabe&& andere) noexcept;
@@ -59,6 +60,7 @@ public:
 
 private:
     friend class Eingabetor;
+    friend class Entscheidung;
     struct Klick {
         Punkt punkt;
         FensterInfo unter;
@@ -68,8 +70,16 @@ private:
         Tippwunsch was;
         FensterInfo fokus;
     };
-    explicit Freigabe(std::variant<Klick, Tippen> was) : was_(std::move(was)) {}
-    std::variant<Klick, Tippen> was_;
+    // The recorded window, found elsewhere than on top at the row's point, brought forward.
+    struct Vorholen {
+        FensterLage vorher; // where the window lay
+        FensterInfo davor;  // what lay at the row's point
+        Punkt zeilenPunkt;
+        Punkt versatz;     // the point inside the window's client area
+        QString anwendung; // the recorded application, for the refusal
+    };
+    explicit Freigabe(std::variant<Klick, Tippen, Vorholen> was) : was_(std::move(was)) {}
+    std::variant<Klick, Tippen, Vorholen> was_;
     bool gueltig_ = true;
 };
 
@@ -77,6 +87,12 @@ private:
 class Entscheidung {
 public:
     bool erlaubt() const { return std::holds_alternative<Freigabe>(antwort_); }
+    // A permit to bring the recorded window forward: the click is asked for again once it has
+    // come.
+    bool holtFensterNachVorn() const {
+        const auto* f = std::get_if<Freigabe>(&antwort_);
+        return f && std::holds_alternative<Freigabe::Vorholen>(f->was_);
+    }
     // Only for a refusal.
     const Verweigerung& verweigerung() const { return std::get<Verweigerung>(antwort_); }
     // Only for a permit; takes it out of the answer.
@@ -104,9 +120,12 @@ public:
     // forward; on unless switched off.
     void fensterVorholen(bool an) { vorholen_ = an; }
 
+    // Decides without changing anything on the desktop; it may wait for the user's hands and for
+    // the focus.
     Entscheidung pruefen(const Eingabewunsch& wunsch);
-    // Sends the input the permit allows; the permit is used up.
-    void senden(Freigabe freigabe);
+    // Sends the input the permit allows, or brings the window forward; the permit is used up. A
+    // window that did not come is the refusal the click would have had.
+    std::optional<Verweigerung> senden(Freigabe freigabe);
     // The window this replay has typed into, once it has.
     const std::optional<FensterInfo>& getipptIn() const { return getipptIn_; }
     // Points without a recorded application whose click and the typing after it went to the same
@@ -130,13 +149,23 @@ private:
     std::optional<Entscheidung> fensterPruefen(Punkt p, const FensterInfo& unter,
                                                const KlickAnwendung& erwartet);
     bool istAufgenommenesFenster(const FensterInfo& f, const KlickAnwendung& erwartet) const;
-    // Where the recorded window stands now: moves the point with it, bringing the window forward
-    // where it is covered, minimised or on another desktop. A refusal when it was found and did not
-    // come; otherwise the point and the window there for the usual checks, and in `zusatz` what
-    // the refusal that may follow has to add.
+    // Where the recorded window stands now: moves the point with it where it was moved and is on
+    // top; where it is covered, minimised or on another desktop, the permit to bring it forward.
+    // Otherwise the point and the window there for the usual checks, and in `zusatz` what the
+    // refusal that may follow has to add.
     std::optional<Entscheidung> fensterSuchen(Punkt& p, FensterInfo& unter,
                                               const KlickAnwendung& erwartet, QString& zusatz);
+    std::optional<Verweigerung> nachVornHolen(const Freigabe::Vorholen& v);
+    void klicken(const Freigabe::Klick& klick);
+    void tippen(const Freigabe::Tippen& tippen);
     bool vorholen_ = true;
+    // The row's point whose window this replay has brought forward, and where it came: the click
+    // asked for again goes there, and the window is not brought forward a second time.
+    struct Vorgeholt {
+        Punkt zeilenPunkt;
+        Punkt punkt;
+    };
+    std::optional<Vorgeholt> vorgeholt_;
 
     std::optional<KlickAnwendung> klickAnwendung_; // where this replay's last click went
     std::optional<FensterInfo> getipptIn_;

@@ -1,7 +1,7 @@
 // The gate's search for a recorded window that is no longer on top at its point: covered by
-// another window, minimised, on another desktop or moved. The window is brought forward as a
-// click in the task bar would bring it, and the point moves with the window; the click then passes
-// the same checks as any other.
+// another window, minimised, on another desktop or moved. The search only looks; bringing the
+// window forward, as a click in the task bar would, is a permit of its own that the replay then
+// uses. The point moves with the window; the click then passes the same checks as any other.
 #include "automation/Eingabetor.h"
 
 #include "automation/TitelRegel.h"
@@ -34,6 +34,15 @@ QString wieEsLag(const FensterLage& lage, const FensterInfo& davor, bool verscho
            FensterName(davor);
 }
 
+QString klickBei(Punkt q, Punkt aufgenommen) {
+    return q == aufgenommen ? QStringLiteral("Klick bei %1,%2").arg(q.x).arg(q.y)
+                            : QStringLiteral("Klick bei %1,%2 statt %3,%4")
+                                  .arg(q.x)
+                                  .arg(q.y)
+                                  .arg(aufgenommen.x)
+                                  .arg(aufgenommen.y);
+}
+
 } // namespace
 
 bool Eingabetor::istAufgenommenesFenster(const FensterInfo& f,
@@ -48,37 +57,29 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
                                                       QString& zusatz) {
     const Punkt versatz = *erwartet.versatz;
     const Punkt aufgenommen = p;
-    const auto klickBei = [&](Punkt q) {
-        return q == aufgenommen ? QStringLiteral("Klick bei %1,%2").arg(q.x).arg(q.y)
-                                : QStringLiteral("Klick bei %1,%2 statt %3,%4")
-                                      .arg(q.x)
-                                      .arg(q.y)
-                                      .arg(aufgenommen.x)
-                                      .arg(aufgenommen.y);
-    };
 
     std::optional<FensterLage> gefunden;
     if (istAufgenommenesFenster(unter, erwartet)) {
         // On top at its point, as nearly always: the point stays where the window stayed, which
         // its client area's origin alone tells.
-        if (const auto ursprung = desktop_.ClientToScreen(unter.fenster);
+        if (const auto ursprung = desktop_.clientOrigin(unter.fenster);
             ursprung && Punkt{ursprung->x + versatz.x, ursprung->y + versatz.y} == p)
             return std::nullopt;
-        gefunden = desktop_.GetWindowPlacement(unter.fenster);
+        gefunden = desktop_.placement(unter.fenster);
         if (!gefunden || versetzt(gefunden->innen, versatz) == p)
             return std::nullopt;
         const Punkt q = versetzt(gefunden->innen, versatz);
-        const FensterInfo dort = desktop_.WindowFromPoint(q);
+        const FensterInfo dort = desktop_.windowAt(q);
         if (dort.fenster == unter.fenster && gefunden->innen.enthaelt(q)) {
             protokoll_.zeile(QStringLiteral("Whatsapp %1: %2 ist verschoben, %3")
                                  .arg(slot_)
-                                 .arg(FensterName(unter), klickBei(q)));
+                                 .arg(FensterName(unter), klickBei(q, aufgenommen)));
             p = q;
             unter = dort;
             return std::nullopt;
         }
     } else {
-        for (const FensterLage& lage : desktop_.EnumWindows())
+        for (const FensterLage& lage : desktop_.windows())
             if (istAufgenommenesFenster(lage.info, erwartet)) {
                 gefunden = lage;
                 break;
@@ -90,28 +91,31 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
         }
     }
 
-    // Brought forward, the window is waited for until it is on top at its own point; it may
-    // come restored from the task bar or from another desktop, and with another size.
-    const WindowHandle ziel = gefunden->info.fenster;
-    const FensterLage vorher = *gefunden;
-    const FensterInfo davor = unter;
-    desktop_.SwitchToThisWindow(ziel);
+    return Entscheidung(
+        Freigabe(Freigabe::Vorholen{*gefunden, unter, aufgenommen, versatz, erwartet.anwendung}));
+}
+
+// Brought forward, the window is waited for until it is on top at its own point; it may come
+// restored from the task bar or from another desktop, and with another size.
+std::optional<Verweigerung> Eingabetor::nachVornHolen(const Freigabe::Vorholen& v) {
+    const WindowHandle ziel = v.vorher.info.fenster;
+    desktop_.bringForward(ziel);
     std::optional<Punkt> q;
     FensterInfo dort;
     const auto istVorn = [&] {
-        const auto lage = desktop_.GetWindowPlacement(ziel);
+        const auto lage = desktop_.placement(ziel);
         if (!lage || lage->minimiert || lage->andererDesktop)
             return false;
-        q = versetzt(lage->innen, versatz);
+        q = versetzt(lage->innen, v.versatz);
         if (!lage->innen.enthaelt(*q))
             return false;
-        dort = desktop_.WindowFromPoint(*q);
+        dort = desktop_.windowAt(*q);
         return dort.fenster == ziel;
     };
     // A window manager puts a restored window into its frame in more than one step, and the
     // client's place between them is not its final one: the window counts as in front once two
     // looks a tick apart find it on top at the same point.
-    const uint32_t start = desktop_.GetTickCount();
+    const uint32_t start = desktop_.ticks();
     std::optional<Punkt> vorigerPunkt;
     bool vorn = false;
     for (;;) {
@@ -121,27 +125,28 @@ std::optional<Entscheidung> Eingabetor::fensterSuchen(Punkt& p, FensterInfo& unt
             break;
         }
         vorigerPunkt = oben ? q : std::nullopt;
-        if (static_cast<uint32_t>(desktop_.GetTickCount() - start) >= VorholFristMs)
+        if (static_cast<uint32_t>(desktop_.ticks() - start) >= VorholFristMs)
             break;
-        desktop_.ProcessMessages();
-        desktop_.SleepEx(VorholTaktMs, false);
+        desktop_.processEvents();
+        desktop_.sleep(VorholTaktMs);
     }
     if (!vorn)
-        return verweigern(
-            Verweigerungsgrund::FalscheAnwendung,
-            QStringLiteral("unter %1,%2 liegt %3 statt „%4“, und „%4“ kam nicht nach vorn")
-                .arg(aufgenommen.x)
-                .arg(aufgenommen.y)
-                .arg(FensterName(davor), erwartet.anwendung),
-            "Den Messenger von Hand nach vorn holen oder den Klick neu aufnehmen.");
+        return std::get<Verweigerung>(
+            verweigern(
+                Verweigerungsgrund::FalscheAnwendung,
+                QStringLiteral("unter %1,%2 liegt %3 statt „%4“, und „%4“ kam nicht nach vorn")
+                    .arg(v.zeilenPunkt.x)
+                    .arg(v.zeilenPunkt.y)
+                    .arg(FensterName(v.davor), v.anwendung),
+                "Den Messenger von Hand nach vorn holen oder den Klick neu aufnehmen.")
+                .antwort_);
     protokoll_.zeile(
         QStringLiteral("Whatsapp %1: %2 nach vorn geholt (%3), %4")
             .arg(slot_)
             .arg(FensterName(dort),
-                 wieEsLag(vorher, davor, versetzt(vorher.innen, versatz) != aufgenommen),
-                 klickBei(*q)));
-    p = *q;
-    unter = dort;
+                 wieEsLag(v.vorher, v.davor, versetzt(v.vorher.innen, v.versatz) != v.zeilenPunkt),
+                 klickBei(*q, v.zeilenPunkt)));
+    vorgeholt_ = Vorgeholt{v.zeilenPunkt, *q};
     return std::nullopt;
 }
 

@@ -50,12 +50,25 @@ Schritt SchrittAusZeile(const ZeilenHandle& zeile, const SchrittTabelle& t) {
     return UnbekannterSchritt{befehl};
 }
 
-Schrittergebnis KlickSchritt::ausfuehren(Schrittumgebung& u) const {
-    Entscheidung e = u.tor.pruefen(wunsch);
+namespace {
+Schrittergebnis klicken(Eingabetor& tor, Entscheidung e) {
     if (!e.erlaubt())
         return Schrittergebnis::abbruch(e.verweigerung());
-    u.tor.senden(std::move(e).freigabe());
+    tor.senden(std::move(e).freigabe());
     return Schrittergebnis::weiter();
+}
+} // namespace
+
+// A recorded window found elsewhere is brought forward first, and the click asked for again where
+// it came; the gate brings a window forward once per click.
+Schrittergebnis KlickSchritt::ausfuehren(Schrittumgebung& u) const {
+    Entscheidung e = u.tor.pruefen(wunsch);
+    if (e.erlaubt() && e.holtFensterNachVorn()) {
+        if (const auto nichtGekommen = u.tor.senden(std::move(e).freigabe()))
+            return Schrittergebnis::abbruch(*nichtGekommen);
+        return klicken(u.tor, u.tor.pruefen(wunsch));
+    }
+    return klicken(u.tor, std::move(e));
 }
 
 Schrittergebnis PasteSchritt::ausfuehren(Schrittumgebung& u) const {

@@ -6,20 +6,19 @@
 
 namespace fernwerk {
 
-// Any desktop with GetTickCount(), ProcessMessages(), MsgWaitForMultipleObjectsEx(milliseconds)
-// and SleepEx(milliseconds, alertable).
+// Any desktop with ticks(), processEvents(), waitForEvents(milliseconds) and sleep(milliseconds).
 // The difference is taken modulo 2^32, so a wrap of the tick counter during the wait changes
 // nothing; the test comes before the first pass, so 0 returns at once without pumping. Each pass
 // handles what is waiting, tests the time again (handling may have taken it, a nested wait all of
 // it) and sleeps until an event arrives or the rest of the time has passed.
 template <class AnyDesktop> void WarteSchleife(AnyDesktop& desktop, uint32_t ms) {
-    const uint32_t start = desktop.GetTickCount();
-    for (uint32_t vergangen; (vergangen = desktop.GetTickCount() - start) < ms;) {
-        desktop.ProcessMessages();
-        vergangen = desktop.GetTickCount() - start;
+    const uint32_t start = desktop.ticks();
+    for (uint32_t vergangen; (vergangen = desktop.ticks() - start) < ms;) {
+        desktop.processEvents();
+        vergangen = desktop.ticks() - start;
         if (vergangen >= ms)
             break;
-        desktop.MsgWaitForMultipleObjectsEx(ms - vergangen);
+        desktop.waitForEvents(ms - vergangen);
     }
 }
 
@@ -30,10 +29,10 @@ template <class AnyDesktop, class Condition>
 bool WarteSolange(AnyDesktop& desktop, Condition haelt, uint32_t ms) {
     if (!haelt())
         return true;
-    const uint32_t start = desktop.GetTickCount();
-    while (static_cast<uint32_t>(desktop.GetTickCount() - start) < ms) {
-        desktop.ProcessMessages();
-        desktop.SleepEx(1, false);
+    const uint32_t start = desktop.ticks();
+    while (static_cast<uint32_t>(desktop.ticks() - start) < ms) {
+        desktop.processEvents();
+        desktop.sleep(1);
         if (!haelt())
             return true;
     }

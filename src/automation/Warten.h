@@ -10,7 +10,8 @@ namespace fernwerk {
 
 // Returns at the first test at which at least ms milliseconds have passed on the tick counter,
 // counting modulo 2^32 so a wrap of the counter during the wait changes nothing. Each pass
-// handles the pending events and then sleeps one millisecond; 0 returns at once without pumping.
+// handles the pending events and then sleeps until the next event or the end of the wait,
+// whichever comes first; 0 returns at once without pumping.
 void WarteMs(Desktop& desktop, uint32_t ms);
 
 // For counts that come from the window as signed numbers (a "Warten" row's X, a typing delay):

@@ -2,10 +2,9 @@ target_sources(fernwerk_lib PRIVATE
     automation/AbspielProtokoll.h
     automation/Abspieler.cpp
     automation/Abspieler.h
-    automation/Eingabe.cpp
-    automation/Eingabe.h
     automation/Eingabetor.cpp
     automation/Eingabetor.h
+    automation/EingabetorSenden.cpp
     automation/EingabetorVorholen.cpp
     automation/Feldzerlegung.cpp
     automation/Feldzerlegung.h
@@ -15,6 +14,7 @@ target_sources(fernwerk_lib PRIVATE
     automation/Rufnummer.h
     automation/Schritte.cpp
     automation/Schritte.h
+    automation/Tippverzoegerung.h
     automation/TitelRegel.cpp
     automation/TitelRegel.h
     automation/WarteSchleife.h

@@ -1,7 +1,6 @@
 #include "editor/Schrittknoepfe.h"
 
 #include "model/SchrittTabelle.h"
-#include "platform/Desktop.h"
 
 namespace fernwerk {
 
@@ -10,17 +9,6 @@ int SlotNachKnopfName(const QString& name, const QString& art) {
         if (name == QStringLiteral("Btn_TabelleWA%1").arg(n) + art)
             return n;
     return 0;
-}
-
-HotkeyTaste HotkeyModifiers(uint16_t kuerzel) {
-    HotkeyTaste t{static_cast<uint16_t>(kuerzel & 0x1FFF), 0};
-    if (kuerzel & 0x2000)
-        t.modifier += MOD_SHIFT;
-    if (kuerzel & 0x8000)
-        t.modifier += MOD_ALT;
-    if (kuerzel & 0x4000)
-        t.modifier += MOD_CONTROL;
-    return t;
 }
 
 } // namespace fernwerk

@@ -328,7 +328,7 @@ void TForm1::handlerVerbinden() {
         box->aenderung = [this, box] { statusFarbeSetzen(box); };
     Check_Automatik->aenderung = [this] {
         statusFarbeSetzen(Check_Automatik);
-        desktop_.KeepInputReady(Check_Automatik->isChecked());
+        desktop_.keepInputReady(Check_Automatik->isChecked());
     };
     Check_PortAktiv->aenderung = [this] { Check_PortAktivPropertiesChange(); };
 

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "automation/AbspielProtokoll.h"
-#include "automation/Eingabe.h"
+#include "automation/Tippverzoegerung.h"
 #include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
 #include "model/Tabelle.h"
@@ -119,7 +119,7 @@ public:
     void Btn_TabelleWA1PasteClick(QObject* sender);
     void Btn_TabelleWA1WartenClick(QObject* sender);
     void Btn_TabelleWA1LoeschenClick(QObject* sender);
-    void WMHotKey(uint32_t wParam);
+    void WMHotKey();
     void DeactivateApp();
     void HotkeyRegistrieren();
     // Whether the window is one of this program's: the main window (with an open cell editor,
@@ -155,7 +155,6 @@ public:
 
     // Fields of the window.
     QString VersionsNummer;
-    int32_t Hotkey_ID1 = 0;
     int32_t AktivesWhatsapp = 0;
     bool AufnahmeLaeuft = false;
 
@@ -232,7 +231,7 @@ private:
     void rahmenPruefen();
     void mindestGroesseSetzen();
     void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
-    void stopHotkeyHalten(bool halten);
+    void stopTasteHalten(bool halten);
     void startAbbruchZeigen();
     void einstellungenSchreiben(const QString& iniPfad);
     void statusFarbeSetzen(CheckBox* box);
@@ -248,7 +247,7 @@ private:
     bool deaktivierungEingehaengt_ = false;
     bool startLaeuft_ = false;               // FormCreate is running
     bool hotkeyEingerichtet_ = false;        // HotkeyRegistrieren has run
-    bool hotkeyGehalten_ = false;            // registered for the running recording only
+    bool stopTasteGehalten_ = false;         // held for the running recording only
     int aufnahmeTiefe_ = 0;                  // nested click recordings running
     int abspielTiefe_ = 0;                   // replays running (nested by calls during waits)
     std::optional<WaylandLage> ohneEingabe_; // a Wayland session the program cannot type on

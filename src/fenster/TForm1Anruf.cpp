@@ -37,7 +37,7 @@ void TForm1::IdUDPServer1UDPRead(const QByteArray& daten) {
     if (!nummer)
         return;
     LogZeile(cxMemo1, QStringLiteral("Rufnummer: ") + *nummer, true);
-    desktop_.SetClipboardText(*nummer);
+    desktop_.setClipboardText(*nummer);
     if (!Check_Automatik->isChecked())
         return;
     if (RufnummernSperre(*nummer))

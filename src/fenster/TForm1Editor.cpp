@@ -1,4 +1,4 @@
-// The step buttons' handlers, the stop hotkey and the two ways a recording stops; what they do
+// The step buttons' handlers, the stop key and the two ways a recording stops; what they do
 // to the step tables lies in the step editor.
 #include "fenster/TForm1.h"
 
@@ -34,7 +34,7 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     zeilenOhnePunkt_.push_back(zeile);
     AufnahmeLaeuft = true;
     if (++aufnahmeTiefe_ == 1)
-        stopHotkeyHalten(true);
+        stopTasteHalten(true);
     aufnahmeZeigen(*s, true);
     const KlickAufnahmeUmgebung umgebung{
         desktop_, [this](const FensterInfo& f) { return EigenesFenster(f); },
@@ -50,9 +50,9 @@ void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     aufnahmeZeigen(*s, false);
     if (--aufnahmeTiefe_ == 0) {
         AufnahmeLaeuft = false;
-        stopHotkeyHalten(false);
+        stopTasteHalten(false);
     }
-    desktop_.SetForegroundWindow(winId());
+    desktop_.activateOwnWindow(winId());
 }
 
 // The slot's Click button stays pressed and coloured while any of its recordings runs.
@@ -85,9 +85,8 @@ void TForm1::Btn_TabelleWA1LoeschenClick(QObject* sender) {
                              s->ansicht->fokussierteZeile());
 }
 
-void TForm1::WMHotKey(uint32_t wParam) {
-    if (wParam == static_cast<uint32_t>(Hotkey_ID1))
-        AufnahmeLaeuft = false;
+void TForm1::WMHotKey() {
+    AufnahmeLaeuft = false;
 }
 
 // A replay running inside the recording (a call arrived) has just clicked into another
@@ -98,30 +97,26 @@ void TForm1::DeactivateApp() {
         return;
     AufnahmeLaeuft = false;
     if (abspielTiefe_ == 0)
-        desktop_.SetForegroundWindow(winId());
+        desktop_.activateOwnWindow(winId());
 }
 
 void TForm1::HotkeyRegistrieren() {
-    Hotkey_ID1 = desktop_.GlobalAddAtomW(QStringLiteral("MyHotKey_1"));
-    desktop_.setHotkeyHandler([this](uint32_t id) { WMHotKey(id); });
+    desktop_.setStopKeyHandler([this] { WMHotKey(); });
     hotkeyEingerichtet_ = true;
-    if (!desktop_.hotkeyOnlyWhileNeeded()) {
-        const HotkeyTaste t = HotkeyModifiers(HotKey[0]->wert());
-        desktop_.RegisterHotKey(winId(), Hotkey_ID1, t.modifier, t.taste);
-    }
+    if (!desktop_.stopKeyOnlyWhileNeeded())
+        desktop_.holdStopKey(winId());
 }
 
-// Where the desktop takes a registered key away from every other application, the stop hotkey
-// is held only while a recording runs.
-void TForm1::stopHotkeyHalten(bool halten) {
-    if (!hotkeyEingerichtet_ || !desktop_.hotkeyOnlyWhileNeeded())
+// Where the desktop takes the stop key away from every other application, it is held only while
+// a recording runs.
+void TForm1::stopTasteHalten(bool halten) {
+    if (!hotkeyEingerichtet_ || !desktop_.stopKeyOnlyWhileNeeded())
         return;
     if (halten) {
-        const HotkeyTaste t = HotkeyModifiers(HotKey[0]->wert());
-        hotkeyGehalten_ = desktop_.RegisterHotKey(winId(), Hotkey_ID1, t.modifier, t.taste);
-    } else if (hotkeyGehalten_) {
-        desktop_.UnregisterHotKey(winId(), Hotkey_ID1);
-        hotkeyGehalten_ = false;
+        stopTasteGehalten_ = desktop_.holdStopKey(winId());
+    } else if (stopTasteGehalten_) {
+        desktop_.releaseStopKey();
+        stopTasteGehalten_ = false;
     }
 }
 

@@ -47,7 +47,7 @@ int lage(int32_t wert) {
 // Never the root of a file system: without a usable application-data folder the program
 // refuses to store anything rather than writing to "/Fernwerke/".
 QString TForm1::SpeicherPfad() {
-    const QString basis = desktop_.ApplicationDataFolder();
+    const QString basis = desktop_.dataFolder();
     if (basis.isEmpty() || !QDir::isAbsolutePath(basis) || QDir(basis).isRoot())
         throw std::runtime_error(
             "Der Ordner für Anwendungsdaten ist unbekannt; Einstellungen und Tabellen können "

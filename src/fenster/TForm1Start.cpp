@@ -25,10 +25,10 @@ void TForm1::FormCreate() {
     AktivesWhatsapp = 0;
     naechstenSlotZeigen();
     HotkeyRegistrieren();
-    if (desktop_.GetKeyState(VK_RCONTROL) < 0) {
+    if (desktop_.rightControlHeld()) {
         move(x(), 0);
         move(0, y());
-        // Registering the hotkey has created the native window; until the window manager has
+        // Taking the stop key has created the native window; until the window manager has
         // framed it, a move places its inside, not its frame, at the point.
         if (QWindow* fenster = windowHandle())
             fenster->setFramePosition(pos());

@@ -1,9 +1,12 @@
-// The desktop operations the program's own logic calls, named after the Win32 calls they stand
-// for, with portable types. One backend per platform (X11 here, Win32 at home) plus a recording
-// fake for tests. No X11 or Windows types appear in this header.
+// The desktop as the program needs it: a click at a point, a character or a named key pressed and
+// released, the windows and the focus, the user's own input, the stop key, waits that keep the
+// window working, the clipboard and the data folder. One backend per platform (X11, GNOME on
+// Wayland, Win32) plus a recording fake for tests; each backend maps characters and named keys to
+// its own input once. No X11, Windows or D-Bus type appears in this header.
 #pragma once
 
 #include "model/Fenster.h"
+#include "model/Taste.h"
 
 #include <QString>
 
@@ -34,23 +37,9 @@ struct EingabeZustand {
     friend bool operator==(const EingabeZustand&, const EingabeZustand&) = default;
 };
 
-// Values the program passes to the desktop calls.
-constexpr uint32_t MOUSEEVENTF_LEFTDOWN_ABSOLUTE = 0x8002;
-constexpr uint32_t MOUSEEVENTF_LEFTUP_ABSOLUTE = 0x8004;
-constexpr uint32_t KEYEVENTF_EXTENDEDKEY = 0x0001;
-constexpr uint32_t KEYEVENTF_KEYUP = 0x0002;
-constexpr uint32_t MAPVK_VK_TO_VSC = 0;
-constexpr uint8_t VK_SHIFT = 0x10;
-constexpr uint8_t VK_CONTROL = 0x11;
-constexpr uint8_t VK_MENU = 0x12;
-constexpr int VK_RCONTROL = 0xA3;
-constexpr uint32_t MOD_ALT = 1;
-constexpr uint32_t MOD_CONTROL = 2;
-constexpr uint32_t MOD_SHIFT = 4;
-
-// Thrown by an input call (mouse_event, keybd_event, SetCursorPos) where the desktop refused the
-// input or did not answer: the input did not arrive, and the replay must not read as done. X11
-// and Windows take synthesised input without an answer and never throw it.
+// Thrown by an input operation (click, press, release) where the desktop refused the input or did
+// not answer: the input did not arrive, and the replay must not read as done. X11 and Windows take
+// synthesised input without an answer and never throw it.
 class EingabeFehler : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -60,99 +49,104 @@ class Desktop {
 public:
     virtual ~Desktop() = default;
 
+    // Synthesised input. All of it reaches whatever window the desktop routes it to; the replay's
+    // gate decides beforehand whether that may happen.
+
     // While true the program may type at any moment (its Automatik is on): a desktop that needs
     // a session for synthesised input keeps one open and ready, and may close it when false.
-    virtual void KeepInputReady(bool /*ready*/) {}
-
-    // Pointer and synthesised input.
-    virtual Punkt GetCursorPos() = 0;
-    virtual void SetCursorPos(int32_t x, int32_t y) = 0;
-    virtual void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
-                             uintptr_t extra) = 0;
-    // Low byte: virtual key, high byte: shift state; -1 when no key types the character.
-    virtual int16_t VkKeyScanW(char16_t c) = 0;
-    virtual uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) = 0;
-    virtual void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) = 0;
-    // Releases every key pressed through keybd_event and not released yet, and undoes what
-    // holding it changed. For an end of the program in the middle of typing: a display server
-    // keeps a synthesised key down after its client has gone, and repeats it.
-    virtual void ReleaseHeldKeys() {}
+    virtual void keepInputReady(bool /*ready*/) {}
+    // One uninterrupted left click at the point: the pointer moves there, the button goes down and
+    // up, and the pointer goes back to where it was. Nothing in between processes events.
+    virtual void click(Punkt p) = 0;
+    // The key that types the character on the keyboard layout in effect now, pressed with the
+    // modifiers its level needs (Shift for a digit on AZERTY), those first. False, and nothing
+    // pressed, where no key of the layout types it.
+    virtual bool pressCharacter(QChar c) = 0;
+    // Lets go of what pressCharacter pressed for the character: its key, then its modifiers.
+    virtual void releaseCharacter(QChar c) = 0;
+    // A named key (Return, Tab, F5...) pressed and let go of, without modifiers.
+    virtual void pressKey(Taste taste) = 0;
+    virtual void releaseKey(Taste taste) = 0;
+    // Lets go of every key still pressed through this desktop and undoes what holding it changed.
+    // For an end in the middle of typing: a display server keeps a synthesised key down after its
+    // client has gone, and repeats it.
+    virtual void releaseAll() {}
     // Around the keys of one number or named key. Between the two a backend may settle once what
     // every key would cost (reading the lock state, waiting for the server, switching a key's
-    // autorepeat), as long as each key still arrives as it would alone. Nested pairs count as
-    // the outermost one.
-    virtual void TypingBegins() {}
-    virtual void TypingEnds() {}
-    // Around the moves and button changes of one click. Between the two a backend may send them
-    // without waiting for the server after each move, as long as they arrive in their order and
-    // the server has taken all of them in when ClickEnds returns.
-    virtual void ClickBegins() {}
-    virtual void ClickEnds() {}
-    // Negative (high bit set) while the key is held down.
-    virtual int16_t GetKeyState(int vk) = 0;
+    // autorepeat), as long as each key still arrives as it would alone. Nested pairs count as the
+    // outermost one.
+    virtual void typingBegins() {}
+    virtual void typingEnds() {}
 
-    // Time.
-    virtual uint32_t GetTickCount() = 0;
-    virtual void SleepEx(uint32_t milliseconds, bool alertable) = 0;
-    // Sleeps until an event for the window's thread arrives or the milliseconds have passed,
-    // whichever comes first, handling what arrives on the way; returns at once for 0. A wait
-    // does not poll: a replay's Warten row keeps no core busy.
-    virtual void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) = 0;
+    // The user's own input.
 
-    // Handles every event waiting for the window's thread, then returns.
-    virtual void ProcessMessages() = 0;
+    // The pointer's position in device pixels, the coordinates every other operation takes.
+    virtual Punkt pointer() = 0;
+    // Which key or mouse button the user holds, and how long ago the user last typed or clicked.
+    // Input this desktop synthesised does not count as the user's; the user's input after it does.
+    virtual EingabeZustand userInput() = 0;
+    // Whether the right Ctrl key is held down now (the start puts the window in the corner then).
+    virtual bool rightControlHeld() = 0;
 
-    // Stop hotkey. A registered combination is delivered to the hotkey handler, on the window's
-    // thread, with the identifier given here, whichever application is in front.
-    virtual uint16_t GlobalAddAtomW(const QString& text) = 0;
-    virtual bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) = 0;
-    virtual void setHotkeyHandler(std::function<void(uint32_t id)> handler) = 0;
-    // Whether the program registers its hotkey only while it needs it and unregisters it after.
-    // On X11 a registered combination is grabbed from every application, and Alt+1 switches
-    // browser tabs there; on Windows the stop hotkey stays registered for the program's life.
-    virtual bool hotkeyOnlyWhileNeeded() const { return false; }
-    // Called only where hotkeyOnlyWhileNeeded() is true; a desktop that keeps its hotkeys for
-    // the program's life never releases one.
-    virtual bool UnregisterHotKey(WindowHandle /*window*/, int /*id*/) { return false; }
+    // Windows.
 
-    // Runs the handler, on the window's thread, whenever another application becomes active.
-    virtual void setDeactivationHandler(std::function<void()> handler) = 0;
-
-    virtual bool SetForegroundWindow(WindowHandle window) = 0;
+    // The top-level window on top at a screen point, as the screen shows it.
+    virtual FensterInfo windowAt(Punkt p) = 0;
+    // The top-level window that has the keyboard focus.
+    virtual FensterInfo focusedWindow() = 0;
+    // The application windows the desktop shows or keeps minimised, the top of the stacking order
+    // first. A desktop that cannot list them gives none.
+    virtual std::vector<FensterLage> windows() { return {}; }
+    // The place of one of them; nothing once it has gone or where the desktop cannot tell.
+    virtual std::optional<FensterLage> placement(WindowHandle /*window*/) { return std::nullopt; }
+    // Where the window's client area begins on the screen; a desktop may answer this in fewer
+    // round trips than the whole placement.
+    virtual std::optional<Punkt> clientOrigin(WindowHandle window) {
+        const auto lage = placement(window);
+        return lage ? std::optional<Punkt>(Punkt{lage->innen.x, lage->innen.y}) : std::nullopt;
+    }
     // Another application's window brought to the user as a click on it in a task bar would:
     // restored when minimised, the desktop switched to its own, raised and activated. True when
     // the request went out; whether the window comes is for the caller to see.
-    virtual bool SwitchToThisWindow(WindowHandle /*window*/) { return false; }
-    // The application windows the desktop shows or keeps minimised, the top of the stacking order
-    // first. A desktop that cannot list them gives none.
-    virtual std::vector<FensterLage> EnumWindows() { return {}; }
-    // The place of one of them; nothing once it has gone or where the desktop cannot tell.
-    virtual std::optional<FensterLage> GetWindowPlacement(WindowHandle /*window*/) {
-        return std::nullopt;
-    }
-    // Where the window's client area begins on the screen; a desktop may answer this in fewer
-    // round trips than the whole placement.
-    virtual std::optional<Punkt> ClientToScreen(WindowHandle window) {
-        const auto lage = GetWindowPlacement(window);
-        return lage ? std::optional<Punkt>(Punkt{lage->innen.x, lage->innen.y}) : std::nullopt;
-    }
+    virtual bool bringForward(WindowHandle /*window*/) { return false; }
+    // The program's own window brought to the front and activated (after a recording).
+    virtual void activateOwnWindow(WindowHandle window) = 0;
+    // Runs the handler, on the window's thread, whenever another application becomes active.
+    virtual void setDeactivationHandler(std::function<void()> handler) = 0;
 
-    // The top-level window on top at a screen point in the pointer's own coordinates (those of
-    // GetCursorPos: device pixels on every scaling), as the screen shows it.
-    virtual FensterInfo WindowFromPoint(Punkt p) = 0;
-    // The top-level window that has the keyboard focus.
-    virtual FensterInfo GetForegroundWindow() = 0;
-    // Which key or mouse button the user holds, and how long ago the user last typed or clicked.
-    // Input Fernwerk sends itself through keybd_event and mouse_event does not count as the
-    // user's; the user's input after it does.
-    virtual EingabeZustand Benutzereingabe() = 0;
+    // The stop key: Alt with the main keyboard's '1' key, whichever application is in front.
+
+    // Runs the handler, on the window's thread, when the stop key is pressed while it is held.
+    virtual void setStopKeyHandler(std::function<void()> handler) = 0;
+    // Takes the stop key for the program's own window; false where another program holds it.
+    virtual bool holdStopKey(WindowHandle ownWindow) = 0;
+    // Hands it back; only called where stopKeyOnlyWhileNeeded() is true.
+    virtual void releaseStopKey() {}
+    // Whether the program holds the stop key only while a recording runs. On X11 a held
+    // combination is taken from every application, and Alt+1 switches browser tabs there; on
+    // Windows it stays registered for the program's life.
+    virtual bool stopKeyOnlyWhileNeeded() const { return false; }
+
+    // Time and the window's events.
+
+    // Milliseconds on a counter that wraps to 0 after 2^32.
+    virtual uint32_t ticks() = 0;
+    // Gives up the processor for about that many milliseconds, handling nothing.
+    virtual void sleep(uint32_t milliseconds) = 0;
+    // Sleeps until an event for the window's thread arrives or the milliseconds have passed,
+    // whichever comes first, handling what arrives on the way; returns at once for 0. A wait
+    // does not poll: a replay's Warten row keeps no core busy.
+    virtual void waitForEvents(uint32_t milliseconds) = 0;
+    // Handles every event waiting for the window's thread, then returns.
+    virtual void processEvents() = 0;
+
+    // Storage and the clipboard.
 
     // The per-user (Linux) or machine-wide (Windows) application-data folder, without a trailing
     // separator; empty when the desktop cannot name one.
-    virtual QString ApplicationDataFolder() = 0;
-
+    virtual QString dataFolder() = 0;
     // Replaces the clipboard's content with the text; throws std::runtime_error on failure.
-    virtual void SetClipboardText(const QString& text) = 0;
+    virtual void setClipboardText(const QString& text) = 0;
 };
 
 // Decodes bytes as US-ASCII: 0x00-0x7F map to the same code; any other byte becomes '?', as the

@@ -1,8 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
     platform/Desktop.h
     platform/Laufzeichen.h
-    platform/AtomTabelle.cpp
-    platform/AtomTabelle.h
     platform/LetzteBenutzereingabe.cpp
     platform/LetzteBenutzereingabe.h
     platform/SocketOptionen.h
@@ -31,8 +29,11 @@ if(UNIX AND NOT APPLE)
 endif()
 if(WIN32)
     target_sources(fernwerk_lib PRIVATE
+        platform/win32/BenannteTasten.h
         platform/win32/LaufzeichenWin32.cpp
         platform/win32/SocketOptionenWin32.cpp
+        platform/win32/Tastatur.cpp
+        platform/win32/Tastatur.h
         platform/win32/Win32Desktop.cpp
         platform/win32/Win32Desktop.h
         platform/win32/WinApi.cpp

@@ -61,8 +61,8 @@ struct AbspielerFixture : ::testing::Test {
         desktop.aufrufe.clear();
         log.clear();
         abspieler().abspielen(nummer);
-        return {desktop.aufrufe.filter("mouse_event(0x8002").size(),
-                desktop.aufrufe.filter(QRegularExpression(",1,0\\)$")).size(), log};
+        return {desktop.aufrufe.filter("click(").size(),
+                desktop.aufrufe.filter(QRegularExpression("^pressCharacter\\(.\\)$")).size(), log};
     }
 };
 

@@ -28,6 +28,19 @@ concept HaeltDesktop = requires(T t) {
 };
 static_assert(!HaeltDesktop<Schrittumgebung>, "steps reach input through the gate only");
 
+// Nor does any header offer a function that sends input on a desktop: only the gate's senden does.
+template <class D>
+concept SendetOhneTor = requires(D& d) {
+    Mausclick(d, 1, 2);
+}
+|| requires(D& d, const Tippverzoegerung& v, const AbspielProtokoll& p) {
+    NummerTippen(d, QString(), v, p);
+}
+|| requires(D& d, const Tippverzoegerung& v) {
+    TasteTippen(d, Taste::Return, v);
+};
+static_assert(!SendetOhneTor<FakeDesktop>, "input goes out through the gate only");
+
 // A permit once used sends nothing again, also when it was moved on.
 TEST(Eingabetor, APermitSendsItsInputOnce) {
     FakeDesktop desktop;
@@ -42,10 +55,11 @@ TEST(Eingabetor, APermitSendsItsInputOnce) {
     Freigabe weiter(std::move(f));
     tor.senden(std::move(weiter));
     tor.senden(std::move(f)); // the emptied one
-    EXPECT_EQ(desktop.aufrufe.filter("mouse_event(0x8002").size(), 1);
+    EXPECT_EQ(desktop.aufrufe.filter("click(").size(), 1);
 }
 
-// A named key goes out as its virtual key, behind the same checks as typing a number.
+// A named key goes out as that key, pressed and released, behind the same checks as typing a
+// number.
 TEST(Eingabetor, ANamedKeyIsTypedBehindTheSameChecks) {
     FakeDesktop desktop;
     const FensterInfo eigenes{42, "fernwerk", {}, "Fernwerk", 0};
@@ -54,17 +68,18 @@ TEST(Eingabetor, ANamedKeyIsTypedBehindTheSameChecks) {
     Eingabetor tor(desktop, 1, keine, [&](const FensterInfo& f) { return f.fenster == 42; },
                    {[] { return int64_t{0}; }, [] { return int64_t{0}; }},
                    {[](const QString&) {}, [](const QString&) {}});
-    Entscheidung e = tor.pruefen(Tippwunsch{{}, 0x0D});
+    Entscheidung e = tor.pruefen(Tippwunsch{{}, Taste::Return});
     ASSERT_FALSE(e.erlaubt());
     EXPECT_EQ(e.verweigerung().grund, Verweigerungsgrund::EigenesFenster);
 
     desktop.fokus = {7, "WhatsApp", {}, "WhatsApp", 1};
-    Entscheidung ok = tor.pruefen(Tippwunsch{{}, 0x0D});
+    Entscheidung ok = tor.pruefen(Tippwunsch{{}, Taste::Return});
     ASSERT_TRUE(ok.erlaubt());
     desktop.aufrufe.clear();
     tor.senden(std::move(ok).freigabe());
-    EXPECT_EQ(desktop.aufrufe.filter("keybd_event"),
-              (QStringList{"keybd_event(0x0d,0x0e,1,0)", "keybd_event(0x0d,0x0e,3,0)"}));
+    EXPECT_EQ(desktop.aufrufeOhneWarten(), (QStringList{"pressKey(Return)", "releaseKey(Return)"}));
+    EXPECT_EQ(desktop.tippfolgen, 1);
+    EXPECT_EQ(desktop.tastenOhneTippfolge, 0);
 }
 
 namespace {
@@ -157,7 +172,7 @@ TEST(Eingabetor, ALearnedPointKeepsItsWindowsKindAndTitle) {
     ASSERT_TRUE(klick.erlaubt());
     tor.senden(std::move(klick).freigabe());
     EXPECT_TRUE(tor.bestaetigteKlicks().empty()) << "not before the typing reached it";
-    Entscheidung tippen = tor.pruefen(Tippwunsch{"1", 0});
+    Entscheidung tippen = tor.pruefen(Tippwunsch{"1"});
     ASSERT_TRUE(tippen.erlaubt());
     tor.senden(std::move(tippen).freigabe());
     EXPECT_EQ(

@@ -60,10 +60,10 @@ struct Vorholen : ::testing::Test {
         throw std::logic_error("no messenger");
     }
     struct Ergebnis {
-        QStringList klicks; // SetCursorPos before each button press
+        QStringList klicks; // the clicks, with their points
         qsizetype tasten;
         QStringList log;
-        qsizetype nachVorn; // SwitchToThisWindow calls
+        qsizetype nachVorn; // bringForward calls
     };
     Ergebnis anruf(const KlickAnwendungen& aufgenommen, bool vorholen = true,
                    const QString& nummer = QStringLiteral("0301234")) {
@@ -77,20 +77,17 @@ struct Vorholen : ::testing::Test {
             .fensterVorholen(vorholen)
             .abspielen(nummer);
         Ergebnis e{{},
-                   desktop.aufrufe.filter(QRegularExpression(",1,0\\)$")).size(),
+                   desktop.aufrufe.filter(QRegularExpression("^pressCharacter\\(.\\)$")).size(),
                    log,
-                   desktop.aufrufe.filter("SwitchToThisWindow").size()};
-        const QStringList ohne = desktop.aufrufeOhneWarten();
-        for (qsizetype i = 1; i < ohne.size(); ++i)
-            if (ohne[i].startsWith("mouse_event(0x8002"))
-                e.klicks << ohne[i - 1];
+                   desktop.aufrufe.filter("bringForward").size()};
+        e.klicks = desktop.aufrufe.filter(QRegularExpression("^click\\("));
         return e;
     }
     // After every case: the messenger back in its place, the next call is typed there.
     void naechsterAnrufGehtDurch() {
         normalerDesktop();
         const Ergebnis danach = anruf(mitVersatz, true, QStringLiteral("0305"));
-        EXPECT_EQ(danach.klicks, QStringList{"SetCursorPos(812,640)"}) << "the next call";
+        EXPECT_EQ(danach.klicks, QStringList{"click(812,640)"}) << "the next call";
         EXPECT_EQ(danach.tasten, 4) << "the next call";
         EXPECT_EQ(danach.nachVorn, 0) << "the next call";
         EXPECT_EQ(danach.log, QStringList{"Whatsapp 1: 0305 eingetippt in „WhatsApp“"});
@@ -111,19 +108,19 @@ TEST_F(Vorholen, TheRecordedWindowIsBroughtForwardAndClickedAtItsOwnPlace) {
          [&] {
              desktop.fensterStapel.push_back({Firefox, 600, 400, 500, 400});
          },
-         "SetCursorPos(812,640)",
+         "click(812,640)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verdeckt von „Firefox“), Klick bei 812,640",
          1},
         {"covered by Fernwerk's own window",
          [&] {
              desktop.fensterStapel.push_back({Fernwerk, 600, 400, 500, 400});
          },
-         "SetCursorPos(812,640)",
+         "click(812,640)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verdeckt von „fernwerk“), Klick bei 812,640",
          1},
-        {"minimised", [&] { messenger().minimiert = true; }, "SetCursorPos(812,640)",
+        {"minimised", [&] { messenger().minimiert = true; }, "click(812,640)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war minimiert), Klick bei 812,640", 1},
-        {"on another desktop", [&] { messenger().andererDesktop = true; }, "SetCursorPos(812,640)",
+        {"on another desktop", [&] { messenger().andererDesktop = true; }, "click(812,640)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war auf einem anderen Desktop), Klick bei "
          "812,640",
          1},
@@ -133,7 +130,7 @@ TEST_F(Vorholen, TheRecordedWindowIsBroughtForwardAndClickedAtItsOwnPlace) {
              desktop.fensterStapel.insert(desktop.fensterStapel.begin(),
                                           {Firefox, 0, 0, 1900, 1000});
          },
-         "SetCursorPos(1012,840)",
+         "click(1012,840)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verschoben und verdeckt von „Firefox“), "
          "Klick bei 1012,840 statt 812,640",
          1},
@@ -141,7 +138,7 @@ TEST_F(Vorholen, TheRecordedWindowIsBroughtForwardAndClickedAtItsOwnPlace) {
          [&] {
              messenger() = {WhatsApp, MX + 200, MY + 200, MB, MH};
          },
-         "SetCursorPos(1012,840)",
+         "click(1012,840)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war verschoben), Klick bei 1012,840 statt "
          "812,640",
          1},
@@ -149,14 +146,14 @@ TEST_F(Vorholen, TheRecordedWindowIsBroughtForwardAndClickedAtItsOwnPlace) {
          [&] {
              messenger() = {WhatsApp, MX - 200, MY - 200, MB + 300, MH + 300};
          },
-         "SetCursorPos(612,440)",
-         "Whatsapp 1: „WhatsApp“ ist verschoben, Klick bei 612,440 statt 812,640", 0},
+         "click(612,440)", "Whatsapp 1: „WhatsApp“ ist verschoben, Klick bei 612,440 statt 812,640",
+         0},
         {"minimised, coming back after some events",
          [&] {
              messenger().minimiert = true;
              desktop.nachVornNachPumpen = 5;
          },
-         "SetCursorPos(812,640)",
+         "click(812,640)",
          "Whatsapp 1: „WhatsApp“ nach vorn geholt (war minimiert), Klick bei 812,640", 1},
     };
     for (const auto& f : faelle) {
@@ -248,7 +245,7 @@ TEST_F(Vorholen, WhatIsNotFoundOrDoesNotComeStopsTheCall) {
         EXPECT_EQ(e.klicks, QStringList{}) << "nothing clicked";
         EXPECT_EQ(e.tasten, 0) << "nothing typed";
         EXPECT_EQ(e.nachVorn, f.nachVorn);
-        EXPECT_EQ(desktop.abfragen.contains("EnumWindows"), f.sucht);
+        EXPECT_EQ(desktop.abfragen.contains("windows"), f.sucht);
         EXPECT_EQ(e.log, QStringList{f.zeile});
         if (f.nachVorn) {
             EXPECT_GE(desktop.tick - vorher, 1000u) << "waited a second for it";

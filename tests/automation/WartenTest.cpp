@@ -11,12 +11,12 @@ using namespace fernwerk;
 namespace {
 
 qsizetype pumpen(const FakeDesktop& d) {
-    return d.aufrufe.count(QStringLiteral("ProcessMessages"));
+    return d.aufrufe.count(QStringLiteral("processEvents"));
 }
 
 qsizetype schlafen(const FakeDesktop& d) {
     return std::count_if(d.aufrufe.begin(), d.aufrufe.end(),
-                         [](const QString& a) { return a.startsWith(u"MsgWait"); });
+                         [](const QString& a) { return a.startsWith(u"waitForEvents("); });
 }
 
 } // namespace
@@ -28,9 +28,8 @@ TEST(WarteMs, EachPassPumpsThenSleepsUntilAnEventOrTheRestOfTheTime) {
     d.tick = 1000;
     WarteMs(d, 2);
     EXPECT_EQ(d.aufrufe,
-              QStringList({"GetTickCount", "GetTickCount", "ProcessMessages", "GetTickCount",
-                           "MsgWait(2)", "GetTickCount", "ProcessMessages", "GetTickCount",
-                           "MsgWait(1)", "GetTickCount"}));
+              QStringList({"ticks", "ticks", "processEvents", "ticks", "waitForEvents(2)", "ticks",
+                           "processEvents", "ticks", "waitForEvents(1)", "ticks"}));
     EXPECT_EQ(d.tick, 1002u);
 }
 

@@ -30,8 +30,9 @@ struct PruefFixture : FensterFixture {
     Ergebnis anruf(const QByteArray& nummer = "0301234") {
         desktop.aufrufe.clear();
         form->IdUDPServer1UDPRead("1#2#3#4#5#6#" + nummer);
-        return {static_cast<int>(desktop.aufrufe.filter("mouse_event(0x8002").size()),
-                static_cast<int>(desktop.aufrufe.filter(QRegularExpression(",1,0\\)$")).size()),
+        return {static_cast<int>(desktop.aufrufe.filter("click(").size()),
+                static_cast<int>(
+                    desktop.aufrufe.filter(QRegularExpression("^pressCharacter\\(.\\)$")).size()),
                 logZeilen().last()};
     }
     // The call after a stopped replay clicks and types as usual.
@@ -257,8 +258,8 @@ TEST_F(PruefFixture, TheFirstClickAndTypingWaitForTheUsersHands) {
         EXPECT_EQ(e.tasten, 7);
         EXPECT_FALSE(e.letzteZeile.contains("abgebrochen")) << e.letzteZeile.toStdString();
         if (f.frei > 1000) {
-            EXPECT_LT(desktop.aufrufe.indexOf("ProcessMessages"),
-                      desktop.aufrufe.indexOf("mouse_event(0x8002,0,0,0,0)"))
+            EXPECT_LT(desktop.aufrufe.indexOf("processEvents"),
+                      desktop.aufrufe.indexOf(QRegularExpression("click\\(.*")))
                 << "events handled while waiting";
         }
     }

@@ -30,15 +30,6 @@ struct AnrufTagFixture : FensterFixture {
         schritte(3, {{"Warten", "soon", nullptr}, {"Paste", nullptr, nullptr}});
     }
 
-    // The typed text, read from the recorded key presses.
-    QString getippt() const {
-        QString text;
-        for (const QString& a : desktop.aufrufe)
-            if (a.startsWith(u"keybd_event(") && a.endsWith(u",1,0)"))
-                text += QChar(a.mid(14, 2).toInt(nullptr, 16));
-        return text;
-    }
-
     // Lets the event loop idle, sends one call and runs the loop (a real one, which blocks while
     // nothing happens) until the handler has written the expected number of new log lines.
     QStringList anruf(const QByteArray& nummer, int zeilen) {
@@ -145,9 +136,10 @@ TEST_F(AnrufTagFixture, EveryBranchOfTheHandlerIsFollowedByACallThatIsStillHandl
         if (s.vorher)
             s.vorher();
         desktop.aufrufe.clear();
+        desktop.getippt.clear();
         EXPECT_EQ(anruf(s.nummer, static_cast<int>(s.zeilen.size())), s.zeilen) << s.was;
         EXPECT_EQ(desktop.zwischenablage, QString::fromLatin1(s.nummer)) << s.was;
-        EXPECT_EQ(getippt(), s.getippt) << s.was;
+        EXPECT_EQ(desktop.getippt, s.getippt) << s.was;
     }
     EXPECT_TRUE(fehler.isEmpty()) << fehler.join('\n').toStdString();
     // The two calls that were meant to be typed and were not, and only they, were announced.

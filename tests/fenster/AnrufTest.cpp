@@ -1,5 +1,6 @@
 #include "FensterFixture.h"
 
+#include "automation/Eingabetor.h"
 #include "automation/Feldzerlegung.h"
 
 #include <QLineEdit>
@@ -26,6 +27,16 @@ struct AnrufFixture : FensterFixture {
         form->Check_Automatik->setzeStatus(true);
         for (int n : aktiveSlots)
             form->whatsapp[n - 1].aktiv->setzeStatus(true);
+    }
+    // Types through a gate of its own with the window's delays and log, as a Paste row would.
+    void tippen(const QString& text) {
+        const KlickAnwendungen keine;
+        Eingabetor tor(
+            desktop, 1, keine, [](const FensterInfo&) { return false; }, form->tippVerzoegerung(),
+            form->abspielProtokoll());
+        Entscheidung e = tor.pruefen(Tippwunsch{text});
+        ASSERT_TRUE(e.erlaubt());
+        tor.senden(std::move(e).freigabe());
     }
 };
 
@@ -158,31 +169,11 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
     desktop.zeiger = {5, 5};
     desktop.aufrufe.clear();
     anruf("1#2#3#4#5#6#+49");
-    EXPECT_EQ(desktop.aufrufeOhneWarten(), (QStringList{"SetClipboardText(49)",
-                                                        "GetCursorPos",
-                                                        "SetCursorPos(100,200)",
-                                                        "mouse_event(0x8002,0,0,0,0)",
-                                                        "SetCursorPos(100,200)",
-                                                        "mouse_event(0x8004,0,0,0,0)",
-                                                        "SetCursorPos(5,5)",
-                                                        "VkKeyScanW(4)",
-                                                        "MapVirtualKeyW(0x34,0)",
-                                                        "keybd_event(0x34,0x35,1,0)",
-                                                        "VkKeyScanW(4)",
-                                                        "MapVirtualKeyW(0x34,0)",
-                                                        "keybd_event(0x34,0x35,3,0)",
-                                                        "VkKeyScanW(9)",
-                                                        "MapVirtualKeyW(0x39,0)",
-                                                        "keybd_event(0x39,0x3a,1,0)",
-                                                        "VkKeyScanW(9)",
-                                                        "MapVirtualKeyW(0x39,0)",
-                                                        "keybd_event(0x39,0x3a,3,0)",
-                                                        "GetCursorPos",
-                                                        "SetCursorPos(0,7)",
-                                                        "mouse_event(0x8002,0,0,0,0)",
-                                                        "SetCursorPos(0,7)",
-                                                        "mouse_event(0x8004,0,0,0,0)",
-                                                        "SetCursorPos(5,5)"}));
+    EXPECT_EQ(desktop.aufrufeOhneWarten(),
+              (QStringList{"setClipboardText(49)", "click(100,200)", "pressCharacter(4)",
+                           "releaseCharacter(4)", "pressCharacter(9)", "releaseCharacter(9)",
+                           "click(0,7)"}));
+    EXPECT_EQ(desktop.getippt, "49");
     EXPECT_EQ(logZeilen().mid(3),
               (QStringList{"Whatsapp 1: Schritt 2 übersprungen, unbekannter Befehl „click“",
                            "Whatsapp 1: Schritt 4 übersprungen, unbekannter Befehl „“",
@@ -190,12 +181,11 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
                            "Whatsapp 1: 49 eingetippt in „Ziel“",
                            "Whatsapp 1: Schritt 7 übersprungen, unbekannter Befehl „“",
                            "Whatsapp 1: Klickpunkt 100,200 gehört zu „Ziel“ (gemerkt)"}));
-    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^MsgWait")).size(), 3)
+    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^waitForEvents")).size(), 3)
         << "the Warten row waited 3 ticks";
-    EXPECT_EQ(desktop.abfragen, (QStringList{"Benutzereingabe", "WindowFromPoint(100,200)",
-                                             "GetWindowPlacement(2147418113)", "Benutzereingabe",
-                                             "GetForegroundWindow", "WindowFromPoint(0,7)",
-                                             "GetWindowPlacement(2147418113)"}))
+    EXPECT_EQ(desktop.abfragen,
+              (QStringList{"userInput", "windowAt(100,200)", "placement(2147418113)", "userInput",
+                           "focusedWindow", "windowAt(0,7)", "placement(2147418113)"}))
         << "the user's keys and buttons before the first click and before typing, the window at "
            "each point and, for points without a record, its place, the focus before typing";
 }
@@ -205,18 +195,17 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
     form->EditSpinKey2KeyDelay->setValue(50);
     form->Check_DebugNachrichten->setzeStatus(true);
     desktop.tick = 1000;
-    NummerTippen(desktop, "12", form->tippVerzoegerung(), form->abspielProtokoll());
+    tippen("12");
     uint32_t tick = 1000;
     QStringList folge;
     for (const QString& a : desktop.aufrufe) {
-        if (a.startsWith("SleepEx") || a.startsWith("MsgWait"))
+        if (a.startsWith("sleep(") || a.startsWith("waitForEvents("))
             tick += desktop.tickProSleep;
-        if (a.startsWith("keybd_event"))
+        if (a.contains("Character("))
             folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
     }
-    EXPECT_EQ(folge,
-              (QStringList{"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30",
-                           "keybd_event(0x32,0x33,1,0)@80", "keybd_event(0x32,0x33,3,0)@110"}));
+    EXPECT_EQ(folge, (QStringList{"pressCharacter(1)@0", "releaseCharacter(1)@30",
+                                  "pressCharacter(2)@80", "releaseCharacter(2)@110"}));
     EXPECT_EQ(desktop.tick - 1000, 160u);
     EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
     EXPECT_EQ(desktop.tippfolgen, 1) << "the number's keys are one sequence for the desktop";
@@ -224,56 +213,54 @@ TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
     EXPECT_EQ(desktop.tippfolgeTiefe, 0);
 
     desktop.aufrufe.clear();
-    NummerTippen(desktop, "", form->tippVerzoegerung(), form->abspielProtokoll());
+    tippen("");
     EXPECT_TRUE(desktop.aufrufe.isEmpty());
     form->EditSpinKeyDownKeyUpDelay->setValue(0);
     form->EditSpinKey2KeyDelay->setValue(-5); // a negative delay does not wait
-    NummerTippen(desktop, "1", form->tippVerzoegerung(), form->abspielProtokoll());
-    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
+    tippen("1");
+    EXPECT_FALSE(desktop.aufrufe.contains("processEvents"));
 }
 
-// The modifiers VkKeyScanW's shift state names are held over the whole key press, from before
-// its key goes down until after it comes up, and pressed in the order Shift, Ctrl, Alt.
-TEST_F(AnrufFixture, ModifiersOfACharacterAreHeldAroundItsKeyAndReleasedAfterIt) {
+// A character is held over the key-down delay; one that no key of the layout types is left out
+// with the same pauses, so the next key keeps its time, and the debug log says so.
+TEST_F(AnrufFixture, ACharacterWithoutAKeyIsLeftOutWithItsPauses) {
     form->EditSpinKeyDownKeyUpDelay->setValue(30);
-    form->EditSpinKey2KeyDelay->setValue(0);
+    form->EditSpinKey2KeyDelay->setValue(5);
+    form->Check_DebugNachrichten->setzeStatus(true);
+    desktop.ohneTaste = QStringLiteral("ж");
     const struct {
         QString zeichen;
         QStringList folge;
+        const char* log;
     } faelle[] = {
-        {"+",
-         {"keybd_event(0x10,0x11,0,0)@0", "keybd_event(0xbb,0xbc,1,0)@0",
-          "keybd_event(0xbb,0xbc,3,0)@30", "keybd_event(0x10,0x11,2,0)@30"}},
-        {QStringLiteral("€"),
-         {"keybd_event(0x11,0x12,0,0)@0", "keybd_event(0x12,0x13,0,0)@0",
-          "keybd_event(0x45,0x46,1,0)@0", "keybd_event(0x45,0x46,3,0)@30",
-          "keybd_event(0x12,0x13,2,0)@30", "keybd_event(0x11,0x12,2,0)@30"}},
-        {"1", {"keybd_event(0x31,0x32,1,0)@0", "keybd_event(0x31,0x32,3,0)@30"}},
-        // No key types it: no modifier either.
-        {QStringLiteral("ж"), {"keybd_event(0xff,0x00,1,0)@0", "keybd_event(0xff,0x00,3,0)@30"}},
+        {"+", {"pressCharacter(+)@0", "releaseCharacter(+)@30"}, "Taste + gedrückt."},
+        {QStringLiteral("ж"), {"pressCharacter(ж) ohne Taste@0"}, "Keine Taste für ж."},
     };
     for (const auto& f : faelle) {
         desktop.aufrufe.clear();
         desktop.tick = 1000;
-        NummerTippen(desktop, f.zeichen, form->tippVerzoegerung(), form->abspielProtokoll());
+        tippen(f.zeichen);
         uint32_t tick = 1000;
         QStringList folge;
         for (const QString& a : desktop.aufrufe) {
-            if (a.startsWith("SleepEx") || a.startsWith("MsgWait"))
+            if (a.startsWith("sleep(") || a.startsWith("waitForEvents("))
                 tick += desktop.tickProSleep;
-            if (a.startsWith("keybd_event"))
+            if (a.contains("Character("))
                 folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
         }
         EXPECT_EQ(folge, f.folge) << f.zeichen.toStdString();
+        EXPECT_EQ(desktop.tick - 1000, 35u) << f.zeichen.toStdString();
+        EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.log));
     }
+    EXPECT_EQ(desktop.getippt, "+");
 }
 
 TEST_F(AnrufFixture, NegativeWaitDoesNotFreezeTheReplay) {
     automatik({1});
     schritte(1, {{"Warten", "-5", nullptr}, {"Paste", nullptr, nullptr}});
     anruf("1#2#3#4#5#6#7");
-    EXPECT_FALSE(desktop.aufrufe.contains("ProcessMessages"));
-    EXPECT_TRUE(desktop.aufrufe.contains("keybd_event(0x37,0x38,1,0)"));
+    EXPECT_FALSE(desktop.aufrufe.contains("processEvents"));
+    EXPECT_TRUE(desktop.aufrufe.contains("pressCharacter(7)"));
 }
 
 // A datagram's line breaks and control characters cannot forge log lines: the "UDP: " line shows
@@ -307,7 +294,7 @@ TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {
              {{"Warten", "2", nullptr}, {"Paste", nullptr, nullptr}, {"Paste", nullptr, nullptr}});
     desktop.beimPumpen([&] { form->whatsapp[0].tabelle->leeren(); });
     anruf("1#2#3#4#5#6#5");
-    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("Character("));
     EXPECT_EQ(logZeilen().last(), "Whatsapp 1: Schritt 2 abgebrochen, Zeile gelöscht. Schritte "
                                   "nicht ändern, während ein Anruf eingetippt wird.");
 
@@ -315,7 +302,7 @@ TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {
     schritte(1, {{"Warten", "2", nullptr}});
     desktop.beimPumpen([&] { schritte(1, {{"Paste", nullptr, nullptr}}); });
     anruf("1#2#3#4#5#6#5");
-    EXPECT_FALSE(desktop.aufrufe.join(';').contains("keybd_event"));
+    EXPECT_FALSE(desktop.aufrufe.join(';').contains("Character("));
     EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
 }
 
@@ -346,8 +333,8 @@ TEST_F(AnrufFixture, ACellThatIsNoNumberStopsTheReplayWithALogLine) {
         schritte(2, {{"Paste", nullptr, nullptr}, f.zeile, {"Paste", nullptr, nullptr}});
         desktop.aufrufe.clear();
         EXPECT_NO_THROW(form->IdUDPServer1UDPRead("1#2#3#4#5#6#1"));
-        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 2) << "only the first Paste ran";
-        EXPECT_FALSE(desktop.aufrufe.join(';').contains("mouse_event"));
+        EXPECT_EQ(desktop.aufrufe.filter("Character(").size(), 2) << "only the first Paste ran";
+        EXPECT_FALSE(desktop.aufrufe.join(';').contains("click("));
         EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.meldung));
         EXPECT_EQ(form->AktivesWhatsapp, 2);
     }
@@ -381,8 +368,8 @@ TEST_F(AnrufFixture, AClickOnTheWindowItselfStopsTheReplayWithALogLine) {
                      {"Paste", nullptr, nullptr}});
         desktop.aufrufe.clear();
         anruf("1#2#3#4#5#6#1");
-        EXPECT_EQ(desktop.aufrufe.filter("mouse_event").size(), fall.geklickt ? 2 : 0);
-        EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), fall.geklickt ? 4 : 2);
+        EXPECT_EQ(desktop.aufrufe.filter("click(").size(), fall.geklickt ? 1 : 0);
+        EXPECT_EQ(desktop.aufrufe.filter("Character(").size(), fall.geklickt ? 4 : 2);
         if (fall.geklickt)
             EXPECT_FALSE(logZeilen().last().contains("abgebrochen"));
         else

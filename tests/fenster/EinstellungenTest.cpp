@@ -295,7 +295,7 @@ TEST_F(EinstellungenFixture, SaveFailuresRaiseTheirTextsAndKeepEarlierFiles) {
     QFile blocker(daten.path() + "/datei");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    desktop.anwendungsDaten = daten.path() + "/datei";
+    desktop.datenOrdner = daten.path() + "/datei";
     try {
         form->EinstellungenSpeichern();
         ADD_FAILURE() << "the save went through";
@@ -309,12 +309,12 @@ TEST_F(EinstellungenFixture, SaveFailuresRaiseTheirTextsAndKeepEarlierFiles) {
 
 TEST_F(EinstellungenFixture, NoUsableDataFolderMeansNothingIsWritten) {
     for (const QString& basis : {QString(), QStringLiteral("relativ"), QStringLiteral("/")}) {
-        desktop.anwendungsDaten = basis;
+        desktop.datenOrdner = basis;
         EXPECT_THROW(form->SpeicherPfad(), std::runtime_error) << basis.toStdString();
         EXPECT_THROW(form->EinstellungenSpeichern(), std::runtime_error);
     }
     EXPECT_FALSE(QDir("/Fernwerke").exists());
-    desktop.anwendungsDaten = daten.path() + "/";
+    desktop.datenOrdner = daten.path() + "/";
     EXPECT_EQ(form->SpeicherPfad(), daten.path() + "/Fernwerke/");
 }
 

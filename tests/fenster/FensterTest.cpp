@@ -151,7 +151,6 @@ TEST_F(FensterFixture, InitialValuesAreTheDesignValues) {
     EXPECT_EQ(form->Check_Automatik->tag, 100);
     EXPECT_TRUE(form->cxGroupBox9->isHidden());
     EXPECT_EQ(form->VersionsNummer, "");
-    EXPECT_EQ(form->Hotkey_ID1, 0);
     EXPECT_EQ(form->AktivesWhatsapp, 0);
     EXPECT_FALSE(form->AufnahmeLaeuft);
     EXPECT_TRUE(desktop.aufrufe.isEmpty()) << "building the window calls no desktop operation";

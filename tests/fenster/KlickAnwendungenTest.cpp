@@ -32,7 +32,7 @@ struct KlickAnwendungenFixture : SpeicherFixture {
     void aufnehmen(int n, std::vector<Punkt> punkte) {
         for (const Punkt& p : punkte)
             desktop.beimPumpen([this, p] { desktop.zeiger = p; });
-        desktop.beimPumpen([this] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+        desktop.beimPumpen([this] { desktop.stopTasteDruecken(); });
         desktop.zeiger = drauf();
         form->Btn_TabelleWA1ClickClick(form->whatsapp[n - 1].click);
     }
@@ -238,7 +238,7 @@ TEST_F(KlickAnwendungenFixture, ARecordingWithoutAPointIsNotSaved) {
         EXPECT_EQ(gespeichert(1, 1), (QStringList{"<unset>", QString::number(p.x)}));
         desktop.zeiger = drauf();
     });
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     desktop.zeiger = drauf();
     form->Btn_TabelleWA1ClickClick(form->whatsapp[0].click);
     EXPECT_EQ(spalte(form->whatsapp[0].tabelle, 1), (QStringList{"<unset>", QString::number(p.x)}));

@@ -129,8 +129,7 @@ TEST_F(PortFixture, SwitchingOffAndOnDuringAReplayWaitKeepsTheListenerWorking) {
         const QByteArray ziffer = QByteArray::number(++nummer);
         desktop.aufrufe.clear();
         EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#" + ziffer));
-        const QString losgelassen =
-            QStringLiteral("keybd_event(0x3%1,0x3%2,3,0)").arg(nummer).arg(nummer + 1);
+        const QString losgelassen = QStringLiteral("releaseCharacter(%1)").arg(nummer);
         EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.aufrufe.contains(losgelassen); }, 2000))
             << "the replay finished after the listener was switched inside it";
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -140,8 +139,8 @@ TEST_F(PortFixture, SwitchingOffAndOnDuringAReplayWaitKeepsTheListenerWorking) {
             klicken();
         ASSERT_TRUE(form->IdUDPServer1->aktiv());
         EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#9")) << "the listener hears the next call";
-        EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return desktop.aufrufe.contains("keybd_event(0x39,0x3a,3,0)"); }, 2000));
+        EXPECT_TRUE(
+            QTest::qWaitFor([&] { return desktop.aufrufe.contains("releaseCharacter(9)"); }, 2000));
     }
     EXPECT_TRUE(fehler.isEmpty());
 }
@@ -189,10 +188,9 @@ TEST_F(PortFixture, ACallDuringAReplayIsHandledAfterItWhicheverFamilyItCameOn) {
                                "Whatsapp 2: 22 eingetippt in „Ziel“"}));
         QStringList tasten;
         for (const QString& a : desktop.aufrufeOhneWarten())
-            if (a.startsWith("keybd_event"))
-                tasten << a.mid(12, 4) + (a.endsWith(",3,0)") ? "^" : "v");
-        EXPECT_EQ(tasten, (QStringList{"0x31v", "0x31^", "0x31v", "0x31^", "0x32v", "0x32^",
-                                       "0x32v", "0x32^"}))
+            if (a.contains("Character("))
+                tasten << a.right(2).left(1) + (a.startsWith("release") ? "^" : "v");
+        EXPECT_EQ(tasten, (QStringList{"1v", "1^", "1v", "1^", "2v", "2^", "2v", "2^"}))
             << "11 is typed complete before 22 begins";
         EXPECT_EQ(desktop.zwischenablage, "22");
     }
@@ -235,8 +233,8 @@ TEST_F(PortFixture, AfterTheEndOfCallsNoWaitingOrLaterCallIsHandled) {
         form->AnrufeBeenden();
     });
     EXPECT_TRUE(ankunft(port, "1#2#3#4#5#6#11"));
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.aufrufe.contains("keybd_event(0x31,0x32,3,0)"); }, 2000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.aufrufe.contains("releaseCharacter(1)"); }, 2000));
     sender.writeDatagram("1#2#3#4#5#6#44", QHostAddress::LocalHost, port);
     QTest::qWait(100);
     EXPECT_EQ(logZeilen().filter("UDP: "), QStringList{"UDP: 1#2#3#4#5#6#11"});

@@ -32,24 +32,6 @@ TEST(Schrittknoepfe, SlotComesFromTheExactButtonName) {
         EXPECT_EQ(SlotNachKnopfName(f.name, f.art), f.slot) << f.name;
 }
 
-TEST(Schrittknoepfe, HotkeyModifiersSplitTheShortcut) {
-    struct Fall {
-        uint16_t wert;
-        uint16_t taste;
-        uint32_t modifier;
-    };
-    const Fall faelle[] = {{32817, 0x31, MOD_ALT},
-                           {0x2041, 0x41, MOD_SHIFT},
-                           {0x4041, 0x41, MOD_CONTROL},
-                           {0xE05A, 0x5A, MOD_ALT | MOD_CONTROL | MOD_SHIFT},
-                           {0x1FFF, 0x1FFF, 0}};
-    for (const Fall& f : faelle) {
-        const HotkeyTaste t = HotkeyModifiers(f.wert);
-        EXPECT_EQ(t.taste, f.taste) << f.wert;
-        EXPECT_EQ(t.modifier, f.modifier) << f.wert;
-    }
-}
-
 TEST_F(FensterFixture, PasteAndWartenAppendRowsAtTheEnd) {
     WhatsappSlot& s = form->whatsapp[1];
     ZelleSetzen(s.tabelle->anhaengen(), s.befehl, "Click");
@@ -90,11 +72,7 @@ TEST_F(FensterFixture, UnknownSenderNamesChangeNothing) {
 
 TEST_F(FensterFixture, RecordingFollowsThePointerUntilTheStopHotkey) {
     form->HotkeyRegistrieren();
-    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
-    ASSERT_EQ(desktop.hotkeys.size(), 1u);
-    EXPECT_EQ(desktop.hotkeys[0].modifiers, MOD_ALT);
-    EXPECT_EQ(desktop.hotkeys[0].vk, 0x31u);
-    EXPECT_EQ(desktop.hotkeys[0].id, form->Hotkey_ID1);
+    EXPECT_TRUE(desktop.stopTasteGehalten);
 
     WhatsappSlot& s = form->whatsapp[2];
     desktop.zeiger = {10, 20};
@@ -103,8 +81,7 @@ TEST_F(FensterFixture, RecordingFollowsThePointerUntilTheStopHotkey) {
         EXPECT_EQ(ZelleText(s.tabelle->zeile(0), s.x), "10");
         desktop.zeiger = {-640, 300};
     });
-    desktop.beimPumpen([&] { form->WMHotKey(0xC001); }); // another identifier: ignored
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     desktop.beimPumpen([&] { ADD_FAILURE() << "the recording went on after the stop"; });
     desktop.aufrufe.clear();
     form->Btn_TabelleWA1ClickClick(s.click);
@@ -114,21 +91,21 @@ TEST_F(FensterFixture, RecordingFollowsThePointerUntilTheStopHotkey) {
     EXPECT_EQ(spalte(s.tabelle, 1), QStringList{"-640"});
     EXPECT_EQ(spalte(s.tabelle, 2), QStringList{"300"});
     EXPECT_EQ(desktop.aufrufeOhneWarten(),
-              (QStringList{"GetCursorPos", "GetCursorPos", "GetCursorPos", "SetForegroundWindow"}));
+              (QStringList{"pointer", "pointer", "activateOwnWindow"}));
 }
 
 TEST_F(FensterFixture, DeactivationStopsARecordingAndBringsTheWindowBackTwice) {
     desktop.setDeactivationHandler([this] { form->DeactivateApp(); });
     form->DeactivateApp();
-    EXPECT_FALSE(desktop.aufrufe.contains("SetForegroundWindow")) << "no recording: nothing";
+    EXPECT_FALSE(desktop.aufrufe.contains("activateOwnWindow")) << "no recording: nothing";
     WhatsappSlot& s = form->whatsapp[0];
     desktop.zeiger = {300, 400};
     desktop.beimPumpen([&] { desktop.deaktivieren(); });
     desktop.aufrufe.clear();
     form->Btn_TabelleWA1ClickClick(s.click);
-    EXPECT_EQ(desktop.aufrufe.count("SetForegroundWindow"), 2);
+    EXPECT_EQ(desktop.aufrufe.count("activateOwnWindow"), 2);
     EXPECT_EQ(spalte(s.tabelle, 1), QStringList{"300"});
-    form->WMHotKey(form->Hotkey_ID1); // the hotkey outside a recording changes nothing
+    form->WMHotKey(); // the stop key outside a recording changes nothing
     EXPECT_FALSE(form->AufnahmeLaeuft);
 }
 
@@ -141,7 +118,7 @@ TEST_F(FensterFixture, NestedRecordingsAllEndWithOneStop) {
         desktop.zeiger = {50, 60}; // the pointer over slot 2's button
         desktop.beimPumpen([&] {
             desktop.zeiger = {70, 80};
-            desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+            desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
         });
         form->Btn_TabelleWA1ClickClick(zwei.click);
     });
@@ -175,7 +152,7 @@ TEST_F(FensterFixture, PasteWartenAndLoeschenWorkDuringARecording) {
         s.paste->click();
         s.warten->click();
     });
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     form->Btn_TabelleWA1ClickClick(s.click);
     EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"Click", "Paste", "Warten"}));
     EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"5", "<unset>", "500"}));
@@ -230,7 +207,7 @@ TEST_F(AufnahmeFixture, ARecordingKeepsTheLastPointOutsideTheWindow) {
         desktop.zeiger = rahmen; // the window's frame belongs to it as well
     });
     desktop.beimPumpen([&] { desktop.zeiger = drauf; });
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     klicken(s.click);
 
     EXPECT_FALSE(form->AufnahmeLaeuft);
@@ -267,43 +244,43 @@ TEST_F(AufnahmeFixture, ADoubleClickOnClickRecordsOnlyTheTargetsPoint) {
 
     // A recording stopped before the pointer ever left the window leaves nothing either.
     desktop.zeiger = drauf;
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     klicken(form->whatsapp[4].click);
     EXPECT_EQ(form->whatsapp[4].tabelle->anzahlZeilen(), 0);
     EXPECT_TRUE(fehler.isEmpty());
 }
 
-// On Windows the stop hotkey is registered once for the program's life; where the desktop says
-// a registered key is taken from every other application (X11), it is held only while a
-// recording runs: one registration for nested recordings, released when the last one ends.
+// On Windows the stop key is held once for the program's life; where the desktop says a held key
+// is taken from every other application (X11), it is held only while a recording runs: once for
+// nested recordings, handed back when the last one ends.
 TEST(StopHotkey, HeldForTheProgramsLifeOrOnlyDuringARecording) {
     struct Fall {
         bool nurBeiBedarf;
-        size_t nachStart, waehrend, danach;
+        bool nachStart, waehrend, danach;
         QStringList aufrufe;
     };
     const Fall faelle[] = {
-        {false, 1, 1, 1, {"RegisterHotKey(0xc000,1,0x31)"}},
-        {true, 0, 1, 0, {"RegisterHotKey(0xc000,1,0x31)", "UnregisterHotKey(0xc000)"}},
+        {false, true, true, true, {"holdStopKey"}},
+        {true, false, true, false, {"holdStopKey", "releaseStopKey"}},
     };
     for (const Fall& f : faelle) {
         SCOPED_TRACE(f.nurBeiBedarf);
         FakeDesktop d;
-        d.hotkeyNurBeiBedarf = f.nurBeiBedarf;
+        d.stopTasteNurBeiBedarf = f.nurBeiBedarf;
         TForm1 fenster(d);
         fenster.HotkeyRegistrieren();
-        EXPECT_EQ(d.hotkeys.size(), f.nachStart);
+        EXPECT_EQ(d.stopTasteGehalten, f.nachStart);
         d.zeiger = {-5000, -5000};
         d.beimPumpen([&] {
             d.beimPumpen([&] {
-                EXPECT_EQ(d.hotkeys.size(), f.waehrend);
-                d.hotkeyDruecken(fenster.Hotkey_ID1);
+                EXPECT_EQ(d.stopTasteGehalten, f.waehrend);
+                d.stopTasteDruecken();
             });
             fenster.Btn_TabelleWA1ClickClick(fenster.whatsapp[1].click);
         });
         fenster.Btn_TabelleWA1ClickClick(fenster.whatsapp[0].click);
-        EXPECT_FALSE(fenster.AufnahmeLaeuft) << "the hotkey stopped both recordings";
-        EXPECT_EQ(d.hotkeys.size(), f.danach);
-        EXPECT_EQ(d.aufrufe.filter("HotKey("), f.aufrufe);
+        EXPECT_FALSE(fenster.AufnahmeLaeuft) << "the stop key stopped both recordings";
+        EXPECT_EQ(d.stopTasteGehalten, f.danach);
+        EXPECT_EQ(d.aufrufe.filter("StopKey"), f.aufrufe);
     }
 }

@@ -17,7 +17,7 @@ struct SpeicherFixture : FensterFixture {
 
     void SetUp() override {
         FensterFixture::SetUp();
-        desktop.anwendungsDaten = daten.path();
+        desktop.datenOrdner = daten.path();
         ordner = daten.path() + "/Fernwerke/";
     }
     void schreiben(const QString& name, const QByteArray& inhalt) {

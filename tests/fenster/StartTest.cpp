@@ -29,14 +29,14 @@ TEST_F(StartFixture, FirstStartSavesAtOnceAndCompletesEveryStep) {
     EXPECT_EQ(form->windowTitle(), "Fernwerk V" FERNWERK_PROJECT_VERSION);
     EXPECT_EQ(form->VersionsNummer, " V" FERNWERK_PROJECT_VERSION);
     EXPECT_EQ(form->AktivesWhatsapp, 0);
-    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
+    EXPECT_TRUE(desktop.stopTasteGehalten);
     const auto dateien = alleDateien();
     EXPECT_EQ(dateien.size(), 8u);
     EXPECT_TRUE(lesen("Einstellungen.ini").contains("cxSpinEdit1=100"));
     EXPECT_EQ(lesen("TabelleWA6.txt").size(), 107);
-    EXPECT_EQ(desktop.aufrufe.filter("ProcessMessages").size(), 0) << "startup pumps no events";
-    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^(RegisterHotKey|GetKeyState)")),
-              (QStringList{"RegisterHotKey(0xc000,1,0x31)", "GetKeyState(0xa3)"}));
+    EXPECT_EQ(desktop.aufrufe.filter("processEvents").size(), 0) << "startup pumps no events";
+    EXPECT_EQ(desktop.aufrufe.filter(QRegularExpression("^(holdStopKey|rightControlHeld)")),
+              (QStringList{"holdStopKey", "rightControlHeld"}));
 
     // The deactivation handler is hooked: switching applications ends a recording.
     desktop.beimPumpen([&] { desktop.deaktivieren(); });
@@ -46,18 +46,17 @@ TEST_F(StartFixture, FirstStartSavesAtOnceAndCompletesEveryStep) {
 
 TEST_F(StartFixture, RightCtrlHeldPutsTheWindowTopLeft) {
     struct Fall {
-        int taste;
+        bool gehalten;
         QPoint erwartet;
     };
-    const Fall faelle[] = {
-        {0, QPoint(60, 50)}, {VK_RCONTROL, QPoint(0, 0)}, {0xA2, QPoint(60, 50)}};
+    const Fall faelle[] = {{false, QPoint(60, 50)}, {true, QPoint(0, 0)}};
     for (const Fall& f : faelle) {
         schreiben("Einstellungen.ini", "[Hauptfenster]\nTop=50\nLeft=60\n");
-        desktop.gedrueckteTasten = {f.taste};
+        desktop.rechteStrgGehalten = f.gehalten;
         TForm1 fenster(desktop);
         fenster.fehlerAnzeige = [this](const QString& t) { fehler << t; };
         EXPECT_TRUE(fenster.starten());
-        EXPECT_EQ(fenster.pos(), f.erwartet) << f.taste;
+        EXPECT_EQ(fenster.pos(), f.erwartet) << f.gehalten;
     }
 }
 
@@ -72,7 +71,7 @@ TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
         frueher.FormCloseQuery(darf);
     }
     schreiben("TabelleSperrliste.txt", "kein Tabellenformat");
-    desktop.hotkeys.clear();
+    desktop.stopTasteGehalten = false;
     const auto vorher = alleDateien();
 
     EXPECT_FALSE(form->starten());
@@ -87,9 +86,9 @@ TEST_F(StartFixture, AFailedStartupShowsTheErrorAndLeavesTheStoredFilesAlone) {
     for (const WhatsappSlot& s : form->whatsapp)
         EXPECT_FALSE(s.ansicht->isEnabled() || s.paste->isEnabled());
 
-    // The stop hotkey and the deactivation handler are there all the same.
-    EXPECT_EQ(form->Hotkey_ID1, 0xC000);
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    // The stop key and the deactivation handler are there all the same.
+    EXPECT_TRUE(desktop.stopTasteGehalten);
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     form->Btn_TabelleWA1ClickClick(form->whatsapp[1].click);
     EXPECT_FALSE(form->AufnahmeLaeuft);
     desktop.beimPumpen([&] { desktop.deaktivieren(); });
@@ -164,7 +163,7 @@ TEST_F(StartFixture, ACloseDuringARecordingSavesAtOnceAndEndsTheProgramAfterIt) 
         desktop.zeiger = {aussen.x() + 33, 44};
         EXPECT_TRUE(form->AufnahmeLaeuft) << "the recording goes on after the close request";
     });
-    desktop.beimPumpen([&] { desktop.hotkeyDruecken(form->Hotkey_ID1); });
+    desktop.beimPumpen([&] { desktop.stopTasteDruecken(); });
     bool aufnahmeZuEnde = false;
     QTimer::singleShot(0, form.get(), [&] {
         form->Btn_TabelleWA1ClickClick(s.click);

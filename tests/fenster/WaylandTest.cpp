@@ -128,8 +128,8 @@ TEST_F(WaylandFenster, WithoutInputTheLogAndOneBoxSayHowAndCallsOnlyReachTheClip
             desktop.aufrufe.clear();
             form->IdUDPServer1UDPRead(QByteArray("1#2#3#4#5#6#") + nummer);
             EXPECT_EQ(desktop.zwischenablage, nummer);
-            EXPECT_EQ(desktop.aufrufe.filter("keybd_event").size(), 0) << nummer;
-            EXPECT_EQ(desktop.aufrufe.filter("mouse_event").size(), 0) << nummer;
+            EXPECT_EQ(desktop.aufrufe.filter("Character(").size(), 0) << nummer;
+            EXPECT_EQ(desktop.aufrufe.filter("click(").size(), 0) << nummer;
             EXPECT_TRUE(form->Label_VerpassterAnruf->text().contains(nummer));
             EXPECT_TRUE(form->Label_VerpassterAnruf->text().contains(f.grund));
         }

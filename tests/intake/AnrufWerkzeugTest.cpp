@@ -172,7 +172,7 @@ TEST(FernwerkAnruf, WithoutAPortItAsksTheRunningFernwerkFirst) {
     ini.close();
 
     FakeDesktop desktop;
-    desktop.anwendungsDaten = daten.path();
+    desktop.datenOrdner = daten.path();
     TForm1 form(desktop);
     EinzigeKopie kopie(form);
     ASSERT_TRUE(kopie.belegen());

@@ -56,6 +56,13 @@ std::vector<unsigned> XTestClient::heldKeys() {
     return held;
 }
 
+bool XTestClient::held(const std::string& keysym) {
+    const unsigned k = keycode(keysym);
+    char keys[32];
+    XQueryKeymap(display_, keys);
+    return keys[k / 8] & (1 << (k % 8));
+}
+
 std::string XTestClient::autoRepeatState() {
     XKeyboardState state{};
     XGetKeyboardControl(display_, &state);

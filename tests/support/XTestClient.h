@@ -29,6 +29,8 @@ public:
     bool lockOn(const std::string& keysym);
     // The keys the server has down, by keycode, whoever pressed them.
     std::vector<unsigned> heldKeys();
+    // Whether the server has the key that carries the keysym down, whoever pressed it.
+    bool held(const std::string& keysym);
     // The server's keyboard autorepeat: the global switch and the 32 bytes of per-key bits.
     std::string autoRepeatState();
     // Whether the server repeats this key (by keysym name) when it is held.

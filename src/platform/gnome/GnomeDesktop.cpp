@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <thread>
+#include <utility>
 
 namespace fernwerk {
 
@@ -36,76 +37,69 @@ GnomeDesktop::GnomeDesktop()
         return z ? std::optional<bool>((z->maske & Umschalt) != 0) : std::nullopt;
     });
     shell_.beiStopTaste([this] {
-        if (stopTaste_ && hotkeyHandler_)
-            hotkeyHandler_(static_cast<uint32_t>(*stopTaste_));
+        if (stopTasteGehalten_ && stopKeyHandler_)
+            stopKeyHandler_();
     });
 }
 
 GnomeDesktop::~GnomeDesktop() {
     try {
-        ReleaseHeldKeys();
+        releaseAll();
     } catch (const EingabeFehler&) {
     }
-    if (stopTaste_)
-        shell_.stopTasteHalten(false);
+    releaseStopKey();
 }
 
-bool GnomeDesktop::verfuegbar(QString* warum) {
+bool GnomeDesktop::available(QString* why) {
     if (!gnome::MutterFernsteuerung::verfuegbar()) {
-        if (warum)
-            *warum = QStringLiteral("org.gnome.Mutter.RemoteDesktop fehlt");
+        if (why)
+            *why = QStringLiteral("org.gnome.Mutter.RemoteDesktop fehlt");
         return false;
     }
-    return gnome::ShellErweiterung::antwortet(warum);
+    return gnome::ShellErweiterung::antwortet(why);
 }
 
 // Opened ahead, the session's start and its first-key pause do not fall into a call.
-void GnomeDesktop::KeepInputReady(bool ready) {
+void GnomeDesktop::keepInputReady(bool ready) {
     if (ready)
         mutter_.oeffnen();
     else
         mutter_.schliessen();
 }
 
-Punkt GnomeDesktop::GetCursorPos() {
+Punkt GnomeDesktop::pointer() {
     if (const auto z = shell_.zeiger())
         zeiger_ = z->punkt;
     return zeiger_;
 }
 
-void GnomeDesktop::SetCursorPos(int32_t x, int32_t y) {
-    mutter_.zeigerNach(x, y);
+void GnomeDesktop::zeigerNach(Punkt p) {
+    mutter_.zeigerNach(p.x, p.y);
     zeigerBewegt_ = true;
 }
 
 // Mutter takes the window under a moved pointer at its next frame; a button pressed before it
 // goes to the window the pointer left. Without the shell's answer a few frames' time does.
-void GnomeDesktop::mouse_event(uint32_t flags, int32_t, int32_t, uint32_t, uintptr_t) {
-    if (flags != MOUSEEVENTF_LEFTDOWN_ABSOLUTE && flags != MOUSEEVENTF_LEFTUP_ABSOLUTE)
-        return;
+void GnomeDesktop::linkeTaste(bool gedrueckt) {
     if (std::exchange(zeigerBewegt_, false) && !shell_.bildAbwarten())
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    mutter_.linkeTaste(flags == MOUSEEVENTF_LEFTDOWN_ABSOLUTE);
+    mutter_.linkeTaste(gedrueckt);
 }
 
-// No shift state: mutter picks the key and the level that type the keysym on the layout in
-// effect and adds Shift or AltGr itself. Only capitals keep Windows' Shift.
-int16_t GnomeDesktop::VkKeyScanW(char16_t c) {
-    return tasten_.virtuelleTaste(c);
-}
-
-// Keys are sent by keysym; there is no scan code to tell.
-uint32_t GnomeDesktop::MapVirtualKeyW(uint32_t, uint32_t) {
-    return 0;
+// The pointer is the user's too: it goes to the point again before the release, so that a move
+// of the user's in between does not drag.
+void GnomeDesktop::click(Punkt p) {
+    const Punkt vorher = pointer();
+    zeigerNach(p);
+    linkeTaste(true);
+    zeigerNach(p);
+    linkeTaste(false);
+    zeigerNach(vorher);
 }
 
 // Wayland clients repeat a held key themselves, from the press they saw; the compositor holds
 // no repeat of its own to switch off.
-void GnomeDesktop::keybd_event(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
-    const uint32_t keysym = tasten_.keysym(vk);
-    if (!keysym)
-        return;
-    const bool gedrueckt = !(flags & KEYEVENTF_KEYUP);
+void GnomeDesktop::druecken(uint32_t keysym, bool gedrueckt) {
     mutter_.keysym(keysym, gedrueckt);
     if (gedrueckt)
         gedrueckt_.insert(keysym);
@@ -113,7 +107,47 @@ void GnomeDesktop::keybd_event(uint8_t vk, uint8_t, uint32_t flags, uintptr_t) {
         gedrueckt_.erase(keysym);
 }
 
-void GnomeDesktop::ReleaseHeldKeys() {
+namespace {
+bool grossbuchstabe(QChar c) {
+    return c >= u'A' && c <= u'Z';
+}
+} // namespace
+
+// Mutter picks the key and the level that type the keysym on the layout in effect and adds
+// Shift or AltGr itself. A capital letter is its letter's key with Shift held, as a user types
+// it.
+bool GnomeDesktop::pressCharacter(QChar c) {
+    if (grossbuchstabe(c)) {
+        druecken(gnome::ShiftL, true);
+        druecken(c.toLower().unicode(), true);
+        return true;
+    }
+    const auto keysym = gnome::KeysymVonZeichen(c.unicode());
+    if (!keysym)
+        return false;
+    druecken(*keysym, true);
+    return true;
+}
+
+void GnomeDesktop::releaseCharacter(QChar c) {
+    if (grossbuchstabe(c)) {
+        druecken(c.toLower().unicode(), false);
+        druecken(gnome::ShiftL, false);
+        return;
+    }
+    if (const auto keysym = gnome::KeysymVonZeichen(c.unicode()))
+        druecken(*keysym, false);
+}
+
+void GnomeDesktop::pressKey(Taste taste) {
+    druecken(gnome::KeysymVonTaste(taste), true);
+}
+
+void GnomeDesktop::releaseKey(Taste taste) {
+    druecken(gnome::KeysymVonTaste(taste), false);
+}
+
+void GnomeDesktop::releaseAll() {
     const std::set<uint32_t> offen = std::exchange(gedrueckt_, {});
     if (!mutter_.offen())
         return;
@@ -121,48 +155,43 @@ void GnomeDesktop::ReleaseHeldKeys() {
         mutter_.keysym(keysym, false);
 }
 
-// The stop hotkey is Alt+1 on every desktop; the extension grabs it from every application only
-// while a recording runs.
-bool GnomeDesktop::RegisterHotKey(WindowHandle, int id, uint32_t modifiers, uint32_t vk) {
-    if ((modifiers & (MOD_ALT | MOD_CONTROL | MOD_SHIFT)) != MOD_ALT || vk != '1' || stopTaste_)
-        return false;
-    if (!shell_.stopTasteHalten(true))
-        return false;
-    stopTaste_ = id;
-    return true;
+void GnomeDesktop::setStopKeyHandler(std::function<void()> handler) {
+    stopKeyHandler_ = std::move(handler);
 }
 
-bool GnomeDesktop::UnregisterHotKey(WindowHandle, int id) {
-    if (stopTaste_ != id)
-        return false;
-    stopTaste_.reset();
-    return shell_.stopTasteHalten(false);
+bool GnomeDesktop::holdStopKey(WindowHandle) {
+    if (!stopTasteGehalten_)
+        stopTasteGehalten_ = shell_.stopTasteHalten(true);
+    return stopTasteGehalten_;
 }
 
-void GnomeDesktop::setHotkeyHandler(std::function<void(uint32_t)> handler) {
-    hotkeyHandler_ = std::move(handler);
+void GnomeDesktop::releaseStopKey() {
+    if (std::exchange(stopTasteGehalten_, false))
+        shell_.stopTasteHalten(false);
 }
 
 // XWayland's activation request from a window in the background only marks it; the shell
 // brings the program's own window forward as a click on its task-bar entry would.
-bool GnomeDesktop::SetForegroundWindow(WindowHandle window) {
+void GnomeDesktop::activateOwnWindow(WindowHandle window) {
     if (const auto liste = shell_.fenster())
         for (const FensterLage& lage : *liste)
             if (lage.info.prozess == QCoreApplication::applicationPid() &&
-                lage.info.art == FensterArt::Normal)
-                return shell_.aktivieren(lage.info.fenster);
-    return X11Desktop::SetForegroundWindow(window);
+                lage.info.art == FensterArt::Normal) {
+                shell_.aktivieren(lage.info.fenster);
+                return;
+            }
+    X11Desktop::activateOwnWindow(window);
 }
 
-bool GnomeDesktop::SwitchToThisWindow(WindowHandle window) {
+bool GnomeDesktop::bringForward(WindowHandle window) {
     return window != 0 && shell_.aktivieren(window);
 }
 
-std::vector<FensterLage> GnomeDesktop::EnumWindows() {
+std::vector<FensterLage> GnomeDesktop::windows() {
     return shell_.fenster().value_or(std::vector<FensterLage>{});
 }
 
-std::optional<FensterLage> GnomeDesktop::GetWindowPlacement(WindowHandle window) {
+std::optional<FensterLage> GnomeDesktop::placement(WindowHandle window) {
     if (window == 0)
         return std::nullopt;
     if (const auto liste = shell_.fenster())
@@ -172,18 +201,18 @@ std::optional<FensterLage> GnomeDesktop::GetWindowPlacement(WindowHandle window)
     return std::nullopt;
 }
 
-FensterInfo GnomeDesktop::WindowFromPoint(Punkt p) {
+FensterInfo GnomeDesktop::windowAt(Punkt p) {
     return info(shell_.fensterBei(p));
 }
 
-FensterInfo GnomeDesktop::GetForegroundWindow() {
+FensterInfo GnomeDesktop::focusedWindow() {
     return info(shell_.fokusFenster());
 }
 
 // The shell tells held modifiers and buttons, not other held keys; a key the user holds down
 // still resets no idle clock on Wayland, where clients repeat keys themselves. Without an answer
 // the user counts as busy: the gate waits rather than types into unknown input.
-EingabeZustand GnomeDesktop::Benutzereingabe() {
+EingabeZustand GnomeDesktop::userInput() {
     EingabeZustand z;
     const auto zeiger = shell_.zeiger();
     const int64_t vorher = jetztMs();

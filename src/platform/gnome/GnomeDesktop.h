@@ -20,40 +20,51 @@ public:
     ~GnomeDesktop() override;
 
     // Mutter offers RemoteDesktop and the extension answers this program; if not, why.
-    static bool verfuegbar(QString* warum);
+    static bool available(QString* why);
 
-    void KeepInputReady(bool ready) override;
+    void keepInputReady(bool ready) override;
+    // The pointer goes through mutter, and a button waits for the frame that puts the window
+    // under the moved pointer.
+    void click(Punkt p) override;
+    bool pressCharacter(QChar c) override;
+    void releaseCharacter(QChar c) override;
+    void pressKey(Taste taste) override;
+    void releaseKey(Taste taste) override;
+    void releaseAll() override;
+    // Mutter answers every key; there is nothing to settle across a sequence.
+    void typingBegins() override {}
+    void typingEnds() override {}
 
-    Punkt GetCursorPos() override;
-    void SetCursorPos(int32_t x, int32_t y) override;
-    void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
-                     uintptr_t extra) override;
-    int16_t VkKeyScanW(char16_t c) override;
-    uint32_t MapVirtualKeyW(uint32_t code, uint32_t mapType) override;
-    void keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) override;
-    void ReleaseHeldKeys() override;
-    bool RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) override;
-    bool UnregisterHotKey(WindowHandle window, int id) override;
-    void setHotkeyHandler(std::function<void(uint32_t id)> handler) override;
-    bool SetForegroundWindow(WindowHandle window) override;
-    bool SwitchToThisWindow(WindowHandle window) override;
-    std::vector<FensterLage> EnumWindows() override;
-    std::optional<FensterLage> GetWindowPlacement(WindowHandle window) override;
-    FensterInfo WindowFromPoint(Punkt p) override;
-    FensterInfo GetForegroundWindow() override;
-    EingabeZustand Benutzereingabe() override;
+    Punkt pointer() override;
+    EingabeZustand userInput() override;
+
+    FensterInfo windowAt(Punkt p) override;
+    FensterInfo focusedWindow() override;
+    std::vector<FensterLage> windows() override;
+    std::optional<FensterLage> placement(WindowHandle window) override;
+    bool bringForward(WindowHandle window) override;
+    void activateOwnWindow(WindowHandle window) override;
+
+    // The extension grabs Alt+1 from every application only while a recording runs.
+    void setStopKeyHandler(std::function<void()> handler) override;
+    bool holdStopKey(WindowHandle ownWindow) override;
+    void releaseStopKey() override;
+    bool stopKeyOnlyWhileNeeded() const override { return true; }
 
     // For the measurements: whether a fresh session is primed, and how many were opened.
     gnome::MutterFernsteuerung& fernsteuerung() { return mutter_; }
 
 private:
+    void druecken(uint32_t keysym, bool gedrueckt);
+    void zeigerNach(Punkt p);
+    void linkeTaste(bool gedrueckt);
+
     LetzteBenutzereingabe benutzer_;
     gnome::MutterFernsteuerung mutter_;
     gnome::ShellErweiterung shell_;
-    gnome::Tastenzuordnung tasten_;
-    std::set<uint32_t> gedrueckt_; // keysyms pressed and not released yet
-    std::optional<int> stopTaste_; // the hotkey id while the extension holds Alt+1
-    std::function<void(uint32_t)> hotkeyHandler_;
+    std::set<uint32_t> gedrueckt_;   // keysyms pressed and not released yet
+    bool stopTasteGehalten_ = false; // the extension holds Alt+1 for the program
+    std::function<void()> stopKeyHandler_;
     Punkt zeiger_;              // the last pointer position the shell told
     bool zeigerBewegt_ = false; // moved since the last button change
 };

@@ -1,5 +1,7 @@
 #include "platform/win32/Win32Desktop.h"
 
+#include "platform/win32/BenannteTasten.h"
+
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
 #include <QCoreApplication>
@@ -7,6 +9,8 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <stdexcept>
+#include <string_view>
 
 namespace fernwerk {
 
@@ -27,18 +31,32 @@ private:
     Win32Desktop& desktop_;
 };
 
+namespace {
+constexpr uint32_t ModAlt = 0x0001; // MOD_ALT
+} // namespace
+
+// The named keys' virtual keys by the words a table row names them with, looked up once.
 Win32Desktop::Win32Desktop() : filter_(std::make_unique<HotkeyFilter>(*this)) {
+    for (const Taste taste : AlleTasten) {
+        const QByteArray wort = TastenName(taste).toLatin1();
+        const auto zeile = std::ranges::find(win32::BenannteTasten,
+                                             std::string_view(wort.constData(), wort.size()),
+                                             &win32::BenannteTaste::wort);
+        if (zeile == win32::BenannteTasten.end())
+            throw std::logic_error("Keine virtuelle Taste für " + wort.toStdString());
+        virtuelleTasten_[static_cast<size_t>(taste)] = zeile->vk;
+    }
     if (auto* app = QCoreApplication::instance())
         app->installNativeEventFilter(filter_.get());
 }
 
 Win32Desktop::~Win32Desktop() {
-    ReleaseHeldKeys();
+    tastatur_.releaseAll();
     if (auto* app = QCoreApplication::instance())
         app->removeNativeEventFilter(filter_.get());
 }
 
-bool Win32Desktop::displayAvailable(QString* why) {
+bool Win32Desktop::available(QString* why) {
     if (why)
         why->clear();
     return true;
@@ -46,86 +64,75 @@ bool Win32Desktop::displayAvailable(QString* why) {
 
 bool Win32Desktop::takeHotkey(const void* nativeMessage) {
     const std::optional<uint32_t> id = win32::WinApi::hotkeyId(nativeMessage);
-    if (!id || std::ranges::find(hotkeyIds_, *id) == hotkeyIds_.end())
+    if (!id || id != stopKeyId_)
         return false;
-    if (hotkeyHandler_)
-        hotkeyHandler_(*id);
+    if (stopKeyHandler_)
+        stopKeyHandler_();
     return true;
 }
 
-Punkt Win32Desktop::GetCursorPos() {
+Punkt Win32Desktop::pointer() {
     const win32::Point p = api_.GetCursorPos();
     return {p.x, p.y};
 }
 
-void Win32Desktop::SetCursorPos(int32_t x, int32_t y) {
-    api_.SetCursorPos(x, y);
+void Win32Desktop::click(Punkt p) {
+    api_.click({p.x, p.y});
 }
 
-void Win32Desktop::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data,
-                               uintptr_t extra) {
-    api_.mouse_event(flags, dx, dy, data, extra);
+bool Win32Desktop::pressCharacter(QChar c) {
+    return tastatur_.pressCharacter(c.unicode());
 }
 
-int16_t Win32Desktop::VkKeyScanW(char16_t c) {
-    return api_.VkKeyScanW(c);
+void Win32Desktop::releaseCharacter(QChar c) {
+    tastatur_.releaseCharacter(c.unicode());
 }
 
-uint32_t Win32Desktop::MapVirtualKeyW(uint32_t code, uint32_t mapType) {
-    return api_.MapVirtualKeyW(code, mapType);
+void Win32Desktop::pressKey(Taste taste) {
+    tastatur_.pressVirtualKey(virtuelleTasten_[static_cast<size_t>(taste)]);
 }
 
-void Win32Desktop::keybd_event(uint8_t vk, uint8_t scan, uint32_t flags, uintptr_t extra) {
-    api_.keybd_event(vk, scan, flags, extra);
-    const auto held = std::find_if(heldKeys_.begin(), heldKeys_.end(),
-                                   [vk](const HeldKey& k) { return k.vk == vk; });
-    if (flags & KEYEVENTF_KEYUP) {
-        if (held != heldKeys_.end())
-            heldKeys_.erase(held);
-    } else if (held == heldKeys_.end()) {
-        heldKeys_.push_back({vk, scan, flags});
-    }
+void Win32Desktop::releaseKey(Taste taste) {
+    tastatur_.releaseVirtualKey(virtuelleTasten_[static_cast<size_t>(taste)]);
 }
 
-void Win32Desktop::ReleaseHeldKeys() {
-    for (const HeldKey& k : heldKeys_)
-        api_.keybd_event(k.vk, k.scan, k.flags | KEYEVENTF_KEYUP, 0);
-    heldKeys_.clear();
+void Win32Desktop::releaseAll() {
+    tastatur_.releaseAll();
 }
 
-int16_t Win32Desktop::GetKeyState(int vk) {
-    return api_.GetKeyState(vk);
+bool Win32Desktop::rightControlHeld() {
+    return tastatur_.rightControlHeld();
 }
 
-uint32_t Win32Desktop::GetTickCount() {
+uint32_t Win32Desktop::ticks() {
     return api_.GetTickCount();
 }
 
-void Win32Desktop::SleepEx(uint32_t milliseconds, bool alertable) {
-    api_.SleepEx(milliseconds, alertable);
+void Win32Desktop::sleep(uint32_t milliseconds) {
+    api_.SleepEx(milliseconds, false);
 }
 
-void Win32Desktop::MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
+void Win32Desktop::waitForEvents(uint32_t milliseconds) {
     api_.MsgWaitForMultipleObjectsEx(milliseconds);
 }
 
-void Win32Desktop::ProcessMessages() {
+void Win32Desktop::processEvents() {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-uint16_t Win32Desktop::GlobalAddAtomW(const QString& text) {
-    return api_.GlobalAddAtomW(text.toStdU16String());
+void Win32Desktop::setStopKeyHandler(std::function<void()> handler) {
+    stopKeyHandler_ = std::move(handler);
 }
 
-bool Win32Desktop::RegisterHotKey(WindowHandle window, int id, uint32_t modifiers, uint32_t vk) {
-    if (!api_.RegisterHotKey(window, id, modifiers, vk))
+// Registered once for the program's life; taken again, it stays the program's.
+bool Win32Desktop::holdStopKey(WindowHandle ownWindow) {
+    if (stopKeyId_)
+        return true;
+    const uint16_t atom = api_.GlobalAddAtomW(u"MyHotKey_1");
+    if (atom == 0 || !api_.RegisterHotKey(ownWindow, atom, ModAlt, '1'))
         return false;
-    hotkeyIds_.push_back(static_cast<uint32_t>(id));
+    stopKeyId_ = atom;
     return true;
-}
-
-void Win32Desktop::setHotkeyHandler(std::function<void(uint32_t)> handler) {
-    hotkeyHandler_ = std::move(handler);
 }
 
 // As on X11: Qt turns the loss of activation into the application state.
@@ -141,8 +148,9 @@ void Win32Desktop::setDeactivationHandler(std::function<void()> handler) {
                      });
 }
 
-bool Win32Desktop::SetForegroundWindow(WindowHandle window) {
-    return window != 0 && api_.SetForegroundWindow(window);
+void Win32Desktop::activateOwnWindow(WindowHandle window) {
+    if (window != 0)
+        api_.SetForegroundWindow(window);
 }
 
 namespace {
@@ -178,36 +186,36 @@ FensterLage lage(const win32::WindowPlace& p) {
 
 // The foreground lock may keep the window from the focus; raised, it takes the click, and the
 // click gives it the focus. Whether it stands on top at its point is for the caller to see.
-bool Win32Desktop::SwitchToThisWindow(WindowHandle window) {
+bool Win32Desktop::bringForward(WindowHandle window) {
     if (window == 0)
         return false;
     api_.SwitchToThisWindow(window);
     return true;
 }
 
-std::vector<FensterLage> Win32Desktop::EnumWindows() {
+std::vector<FensterLage> Win32Desktop::windows() {
     std::vector<FensterLage> liste;
     for (const win32::WindowPlace& p : api_.EnumWindows())
         liste.push_back(lage(p));
     return liste;
 }
 
-std::optional<FensterLage> Win32Desktop::GetWindowPlacement(WindowHandle window) {
+std::optional<FensterLage> Win32Desktop::placement(WindowHandle window) {
     const auto p = api_.placeOf(window);
     if (!p)
         return std::nullopt;
     return lage(*p);
 }
 
-FensterInfo Win32Desktop::WindowFromPoint(Punkt p) {
+FensterInfo Win32Desktop::windowAt(Punkt p) {
     return info(api_.WindowFromPoint({p.x, p.y}));
 }
 
-FensterInfo Win32Desktop::GetForegroundWindow() {
+FensterInfo Win32Desktop::focusedWindow() {
     return info(api_.GetForegroundWindow());
 }
 
-EingabeZustand Win32Desktop::Benutzereingabe() {
+EingabeZustand Win32Desktop::userInput() {
     const win32::InputState s = api_.inputState();
     EingabeZustand z;
     if (!s.key.empty())
@@ -217,7 +225,7 @@ EingabeZustand Win32Desktop::Benutzereingabe() {
     return z;
 }
 
-QString Win32Desktop::ApplicationDataFolder() {
+QString Win32Desktop::dataFolder() {
     return commonAppDataFolder();
 }
 
@@ -226,7 +234,7 @@ QString Win32Desktop::commonAppDataFolder() {
     return folder.isEmpty() ? QString() : QDir::cleanPath(QDir::fromNativeSeparators(folder));
 }
 
-void Win32Desktop::SetClipboardText(const QString& text) {
+void Win32Desktop::setClipboardText(const QString& text) {
     api_.SetClipboardText(text.toStdU16String());
 }
 

@@ -144,6 +144,15 @@ void WinApi::mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, 
         [&] { ::mouse_event(flags, static_cast<DWORD>(dx), static_cast<DWORD>(dy), data, extra); });
 }
 
+void WinApi::click(Point p) {
+    const Point vorher = GetCursorPos();
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_LEFTDOWN | MOUSEEVENTF_ABSOLUTE, 0, 0, 0, 0);
+    SetCursorPos(p.x, p.y);
+    mouse_event(MOUSEEVENTF_LEFTUP | MOUSEEVENTF_ABSOLUTE, 0, 0, 0, 0);
+    SetCursorPos(vorher.x, vorher.y);
+}
+
 int16_t WinApi::VkKeyScanW(char16_t c) {
     const SHORT key = ::VkKeyScanW(static_cast<WCHAR>(c));
     if (key == -1 || (key & 0xFF00) == 0)

@@ -60,6 +60,10 @@ public:
     Point GetCursorPos();
     bool SetCursorPos(int32_t x, int32_t y);
     void mouse_event(uint32_t flags, int32_t dx, int32_t dy, uint32_t data, uintptr_t extra);
+    // One left click at the point, as one uninterrupted sequence: the pointer moves there, the
+    // button goes down, the pointer is put there again and the button goes up; then the pointer
+    // goes back to where it was.
+    void click(Point p);
 
     // Low byte: virtual key, high byte: shift state; -1 when no key types the character. A
     // character that needs Shift on its main key but has a key of its own on the numeric keypad

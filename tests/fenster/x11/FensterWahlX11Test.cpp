@@ -61,7 +61,7 @@ struct FensterWahlX11 : FensterX11Fixture {
         x.activate(fenster);
         if (!QTest::qWaitFor(
                 [&] {
-                    return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster == fenster;
+                    return desktop.windowAt({feld.x(), feld.y()}).fenster == fenster;
                 },
                 10000))
             return ::testing::AssertionFailure() << "the window is not on top at the point";
@@ -149,13 +149,13 @@ TEST_F(FensterWahlX11, TheMessengersDialogAndPopupTakeNothingAndItsCounterChange
         const WindowHandle neues = antwort->section(u' ', 1).toULong();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster == neues;
+                return desktop.windowAt({feld.x(), feld.y()}).fenster == neues;
             },
             10000));
         ASSERT_TRUE(nachVorn());
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
-                return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster == neues;
+                return desktop.windowAt({feld.x(), feld.y()}).fenster == neues;
             },
             10000))
             << "still over the point with the main window in front";
@@ -183,7 +183,7 @@ TEST_F(FensterWahlX11, AMinimisedMessengerStopsTheCall) {
     ASSERT_TRUE(target.befehl("minimize", "minimized"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster != target.window();
+            return desktop.windowAt({feld.x(), feld.y()}).fenster != target.window();
         },
         10000));
     ASSERT_TRUE(nachVorn());
@@ -196,7 +196,7 @@ TEST_F(FensterWahlX11, AMinimisedMessengerStopsTheCall) {
     ASSERT_TRUE(target.befehl("restore", "restored"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster == target.window();
+            return desktop.windowAt({feld.x(), feld.y()}).fenster == target.window();
         },
         10000));
     EXPECT_TRUE(gehtInsZiel());

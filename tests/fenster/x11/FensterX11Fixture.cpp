@@ -80,7 +80,7 @@ QString FensterX11Fixture::letzteZeile() const {
 }
 
 ::testing::AssertionResult FensterX11Fixture::nachVorn() {
-    desktop.SetForegroundWindow(form->winId());
+    desktop.activateOwnWindow(form->winId());
     return istVorn();
 }
 

@@ -41,7 +41,7 @@ struct VorholenX11 : FensterX11Fixture {
         return ::testing::AssertionFailure() << "the desktop did not do it: " << was;
     }
     bool obenBeiFeld(unsigned long fenster) {
-        return desktop.WindowFromPoint({feld.x(), feld.y()}).fenster == fenster;
+        return desktop.windowAt({feld.x(), feld.y()}).fenster == fenster;
     }
     // The call reaches the target once: one press, at the recorded place inside its window as it
     // stands now, and the number.

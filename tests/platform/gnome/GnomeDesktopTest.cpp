@@ -1,9 +1,8 @@
 // The GNOME Wayland backend in a headless GNOME Shell session, against native Wayland targets
-// that report what reaches them: typing by keysym on several layouts, the first key of a fresh
-// input session, a session mutter ends, clicks at exact points, the stop key, the user's input
-// told apart from the program's own, and the extension answering this program only.
+// that report what reaches them: typing by keysym on several layouts, every named key, the first
+// key of a fresh input session, a session mutter ends, clicks at exact points, the stop key, the
+// user's input told apart from the program's own, and the extension answering this program only.
 #include "platform/gnome/GnomeDesktop.h"
-#include "automation/Eingabe.h"
 
 #include "support/GnomeEingabe.h"
 #include "support/GnomeSitzung.h"
@@ -26,8 +25,15 @@ using namespace fernwerk;
 
 namespace {
 
-const Tippverzoegerung OhneVerzoegerung{[] { return int64_t{0}; }, [] { return int64_t{0}; }};
-const AbspielProtokoll Still{[](const QString&) {}, [](const QString&) {}};
+// A number typed as the replay types it: each character pressed and released, without pauses.
+void tippen(Desktop& desktop, const QString& nummer) {
+    desktop.typingBegins();
+    for (const QChar c : nummer) {
+        EXPECT_TRUE(desktop.pressCharacter(c)) << int(c.unicode());
+        desktop.releaseCharacter(c);
+    }
+    desktop.typingEnds();
+}
 
 // The desk's pause between two calls.
 void deskPause() {
@@ -39,7 +45,7 @@ std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
     std::optional<FensterLage> gefunden;
     (void)QTest::qWaitFor(
         [&] {
-            for (const FensterLage& lage : desktop.EnumWindows())
+            for (const FensterLage& lage : desktop.windows())
                 if (lage.info.prozess == pid && lage.innen.breite > 0) {
                     gefunden = lage;
                     return true;
@@ -53,8 +59,8 @@ std::optional<FensterLage> fensterVon(GnomeDesktop& desktop, qint64 pid) {
 // The window of the process in the screen's left half, as Super+Left puts it there.
 std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, GnomeEingabe& benutzer) {
     const auto lage = fensterVon(desktop, pid);
-    if (!lage || !desktop.SwitchToThisWindow(lage->info.fenster) ||
-        !QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == pid; }, 5000))
+    if (!lage || !desktop.bringForward(lage->info.fenster) ||
+        !QTest::qWaitFor([&] { return desktop.focusedWindow().prozess == pid; }, 5000))
         return std::nullopt;
     for (const auto& [keysym, gedrueckt] : {std::pair{0xffebu, true},
                                             {0xff51u, true},
@@ -64,7 +70,7 @@ std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, Gnome
     std::optional<FensterLage> links;
     (void)QTest::qWaitFor(
         [&] {
-            links = desktop.GetWindowPlacement(lage->info.fenster);
+            links = desktop.placement(lage->info.fenster);
             return links && links->innen.x == 0 && links->innen.breite > 1366 / 2 - 10 &&
                    links->innen.breite <= 1366 / 2 + 1;
         },
@@ -77,8 +83,7 @@ std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, Gnome
 // Keys go where the shell has put the keyboard focus, which the gate checks before it types: a
 // target that has just come up may report itself active before the shell has moved the focus.
 bool fokusBei(GnomeDesktop& desktop, const WaylandZiel& ziel) {
-    return QTest::qWaitFor([&] { return desktop.GetForegroundWindow().prozess == ziel.pid(); },
-                           10000);
+    return QTest::qWaitFor([&] { return desktop.focusedWindow().prozess == ziel.pid(); }, 10000);
 }
 
 } // namespace
@@ -95,9 +100,9 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
             ASSERT_TRUE(fokusBei(desktop, ziel)) << layout << " " << ziel.name().toStdString();
             for (const QString& nummer : nummern) {
                 // Each number's first key goes out on a session of its own.
-                desktop.KeepInputReady(false);
+                desktop.keepInputReady(false);
                 ASSERT_TRUE(ziel.clear());
-                NummerTippen(desktop, nummer, OhneVerzoegerung, Still);
+                tippen(desktop, nummer);
                 const auto text = ziel.textMitLaenge(nummer.size());
                 EXPECT_EQ(text.value_or(ziel.text()).toStdString(), nummer.toStdString())
                     << layout << " " << ziel.name().toStdString();
@@ -106,6 +111,62 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
         }
     }
     ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung("us"), "");
+}
+
+// Every named key arrives as that key in a GTK and a Qt target, as each toolkit names it. Tab
+// comes last: it may move the focus on.
+TEST(GnomeDesktop, EveryNamedKeyArrivesAsThatKeyInGtkAndQtTargets) {
+    struct Fall {
+        Taste taste;
+        const char* gtk; // GDK's name, or the character the key types (Delete: DEL)
+        const char* qt;  // QKeySequence's
+    };
+    const Fall faelle[] = {
+        {Taste::Return, "Return", "Return"},
+        {Taste::Escape, "Escape", "Esc"},
+        {Taste::BackSpace, "BackSpace", "Backspace"},
+        {Taste::Delete, "\x7f", "Del"},
+        {Taste::Left, "Left", "Left"},
+        {Taste::Right, "Right", "Right"},
+        {Taste::Up, "Up", "Up"},
+        {Taste::Down, "Down", "Down"},
+        {Taste::Home, "Home", "Home"},
+        {Taste::End, "End", "End"},
+        {Taste::PageUp, "Page_Up", "PgUp"},
+        {Taste::PageDown, "Page_Down", "PgDown"},
+        {Taste::F1, "F1", "F1"},
+        {Taste::F2, "F2", "F2"},
+        {Taste::F3, "F3", "F3"},
+        {Taste::F4, "F4", "F4"},
+        {Taste::F5, "F5", "F5"},
+        {Taste::F6, "F6", "F6"},
+        {Taste::F7, "F7", "F7"},
+        {Taste::F8, "F8", "F8"},
+        {Taste::F9, "F9", "F9"},
+        {Taste::F10, "F10", "F10"},
+        {Taste::F11, "F11", "F11"},
+        {Taste::F12, "F12", "F12"},
+        {Taste::Tab, "Tab", "Tab"},
+    };
+    ASSERT_EQ(std::size(faelle), AlleTasten.size());
+    GnomeDesktop desktop;
+    desktop.keepInputReady(true);
+    for (const auto art : {WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt}) {
+        WaylandZiel ziel(art);
+        ASSERT_EQ(ziel.start().toStdString(), "");
+        ASSERT_TRUE(fokusBei(desktop, ziel)) << ziel.name().toStdString();
+        for (const Fall& f : faelle) {
+            desktop.typingBegins();
+            desktop.pressKey(f.taste);
+            desktop.releaseKey(f.taste);
+            desktop.typingEnds();
+            const QString name = QString::fromUtf8(art == WaylandZiel::Art::Gtk ? f.gtk : f.qt);
+            const auto zeile = ziel.next([](const QString& z) { return z.startsWith("key "); });
+            EXPECT_EQ(zeile.value_or("(nothing)").toStdString(), ("key " + name).toStdString())
+                << TastenName(f.taste).toStdString() << " in " << ziel.name().toStdString();
+        }
+        deskPause();
+    }
 }
 
 // The first keys of a fresh session: each burst of digits goes out on a new session, once
@@ -123,13 +184,13 @@ TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
     for (const bool vorlauf : {false, true}) {
         desktop.fernsteuerung().setzeVorlauf(vorlauf);
         for (int i = 0; i < Bursts; ++i) {
-            desktop.KeepInputReady(false);
+            desktop.keepInputReady(false);
             ASSERT_TRUE(ziel.clear());
             if (vorlauf)
-                desktop.KeepInputReady(true); // opened and primed before the keys are timed
+                desktop.keepInputReady(true); // opened and primed before the keys are timed
             QElapsedTimer uhr;
             uhr.start();
-            NummerTippen(desktop, burst, OhneVerzoegerung, Still);
+            tippen(desktop, burst);
             if (vorlauf)
                 msProTaste.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6 /
                                      static_cast<double>(burst.size()));
@@ -156,7 +217,7 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
     GnomeDesktop desktop;
     WaylandZiel ziel(WaylandZiel::Art::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
-    desktop.KeepInputReady(true);
+    desktop.keepInputReady(true);
     ASSERT_TRUE(desktop.fernsteuerung().offen()) << desktop.fernsteuerung().fehler().toStdString();
     for (const bool signalAbgewartet : {true, false, true}) {
         const int vorher = desktop.fernsteuerung().geoeffnet();
@@ -169,7 +230,7 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
             EXPECT_TRUE(QTest::qWaitFor([&] { return !desktop.fernsteuerung().offen(); }, 5000));
         }
         ASSERT_TRUE(ziel.clear());
-        NummerTippen(desktop, QStringLiteral("0407"), OhneVerzoegerung, Still);
+        tippen(desktop, QStringLiteral("0407"));
         EXPECT_EQ(ziel.textMitLaenge(4).value_or(ziel.text()).toStdString(), "0407");
         EXPECT_EQ(desktop.fernsteuerung().geoeffnet(), vorher + 1);
         deskPause();
@@ -177,11 +238,17 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
 }
 
 // The click lands on the point: two points a known distance apart are reported by the target
-// that distance apart, at the same offset from its window's place as the shell tells it.
+// that distance apart, at the same offset from its window's place as the shell tells it. The
+// pointer goes back to where the user left it.
 TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
     GnomeDesktop desktop;
     WaylandZiel ziel(WaylandZiel::Art::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
+    GnomeEingabe benutzer;
+    ASSERT_EQ(benutzer.error().toStdString(), "");
+    const Punkt ablage{5, 700};
+    benutzer.zeigerAuf(ablage.x, ablage.y);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.pointer() == ablage; }, 5000));
     const auto lage = fensterVon(desktop, ziel.pid());
     ASSERT_TRUE(lage);
     const Punkt mitte{lage->innen.x + lage->innen.breite / 2,
@@ -189,10 +256,10 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
     std::optional<Punkt> versatz;
     for (const Punkt d : {Punkt{0, 0}, Punkt{37, 11}, Punkt{-53, 23}, Punkt{1, -1}}) {
         const Punkt p{mitte.x + d.x, mitte.y + d.y};
-        const FensterInfo dort = desktop.WindowFromPoint(p);
+        const FensterInfo dort = desktop.windowAt(p);
         EXPECT_EQ(dort.prozess, ziel.pid());
         EXPECT_EQ(dort.fenster, lage->info.fenster);
-        Mausclick(desktop, p.x, p.y);
+        desktop.click(p);
         const auto zeile = ziel.next([](const QString& z) { return z.startsWith("press "); });
         ASSERT_TRUE(zeile) << ziel.reports().toStdString();
         const QStringList teile = zeile->split(u' ');
@@ -203,14 +270,16 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
             versatz = jetzt;
         EXPECT_EQ(jetzt, *versatz) << "a click off its point by " << (jetzt.x - versatz->x) << ","
                                    << (jetzt.y - versatz->y);
-        EXPECT_EQ(desktop.GetForegroundWindow().prozess, ziel.pid());
+        EXPECT_EQ(desktop.focusedWindow().prozess, ziel.pid());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return desktop.pointer() == ablage; }, 5000))
+            << "the pointer stayed at " << desktop.pointer().x << "," << desktop.pointer().y;
         deskPause();
     }
 }
 
 // Two applications' windows over each other: the one on top at a point where both lie is the
 // one the shell last brought forward, in the window list too, and bringing the covered one
-// forward puts it on top there. The pointer is where it was sent.
+// forward puts it on top there. The pointer is where the user moved it.
 TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
     GnomeDesktop desktop;
     WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
@@ -225,36 +294,36 @@ TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
     ASSERT_EQ(g->innen, q->innen);
     const Punkt p{g->innen.x + g->innen.breite / 2, g->innen.y + g->innen.hoehe / 2};
     for (const FensterLage* oben : {&*g, &*q, &*g}) {
-        ASSERT_TRUE(desktop.SwitchToThisWindow(oben->info.fenster));
+        ASSERT_TRUE(desktop.bringForward(oben->info.fenster));
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return desktop.WindowFromPoint(p).fenster == oben->info.fenster; }, 5000))
+            [&] { return desktop.windowAt(p).fenster == oben->info.fenster; }, 5000))
             << oben->info.anwendung.toStdString();
-        const std::vector<FensterLage> liste = desktop.EnumWindows();
+        const std::vector<FensterLage> liste = desktop.windows();
         ASSERT_FALSE(liste.empty());
         EXPECT_EQ(liste.front().info.fenster, oben->info.fenster) << "topmost first";
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return desktop.GetForegroundWindow().fenster == oben->info.fenster; }, 5000));
-        desktop.SetCursorPos(p.x + 3, p.y + 4);
+            [&] { return desktop.focusedWindow().fenster == oben->info.fenster; }, 5000));
+        benutzer.zeigerAuf(p.x + 3, p.y + 4);
         EXPECT_TRUE(QTest::qWaitFor(
             [&] {
-                return desktop.GetCursorPos() == Punkt{p.x + 3, p.y + 4};
+                return desktop.pointer() == Punkt{p.x + 3, p.y + 4};
             },
             5000));
         deskPause();
     }
-    EXPECT_FALSE(desktop.GetWindowPlacement(0));
-    const auto lage = desktop.GetWindowPlacement(q->info.fenster);
+    EXPECT_FALSE(desktop.placement(0));
+    const auto lage = desktop.placement(q->info.fenster);
     ASSERT_TRUE(lage);
     EXPECT_EQ(lage->innen, q->innen);
     EXPECT_EQ(lage->info.anwendung, q->info.anwendung);
 }
 
-// Alt+1 comes to the program only while it holds the stop key; released, the key reaches the
-// application in front again.
+// Alt+1 comes to the program only while it holds the stop key, once for each press however often
+// it was taken; handed back, the key reaches the application in front again.
 TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
     GnomeDesktop desktop;
-    std::vector<uint32_t> gedrueckt;
-    desktop.setHotkeyHandler([&](uint32_t id) { gedrueckt.push_back(id); });
+    size_t gedrueckt = 0;
+    desktop.setStopKeyHandler([&] { ++gedrueckt; });
     WaylandZiel ziel(WaylandZiel::Art::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
@@ -272,22 +341,20 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
     };
     for (const char* layout : {"us", "fr"}) {
         ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung(layout), "") << layout;
-        gedrueckt.clear();
+        gedrueckt = 0;
         for (int runde = 0; runde < 4; ++runde) {
             // In front: the target, then the program's own window.
             const qint64 vorn = runde < 2 ? ziel.pid() : QCoreApplication::applicationPid();
             const auto lage = fensterVon(desktop, vorn);
             ASSERT_TRUE(lage);
-            ASSERT_TRUE(desktop.SwitchToThisWindow(lage->info.fenster));
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] { return desktop.GetForegroundWindow().prozess == vorn; }, 5000));
-            ASSERT_TRUE(desktop.RegisterHotKey(0, 0xC001, MOD_ALT, '1'));
-            EXPECT_FALSE(desktop.RegisterHotKey(0, 0xC002, MOD_ALT, '1')) << "held once only";
+            ASSERT_TRUE(desktop.bringForward(lage->info.fenster));
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return desktop.focusedWindow().prozess == vorn; }, 5000));
+            ASSERT_TRUE(desktop.holdStopKey(0));
+            EXPECT_TRUE(desktop.holdStopKey(0)) << "taken again, it stays the program's";
             altEins(benutzer);
-            EXPECT_TRUE(
-                QTest::qWaitFor([&] { return gedrueckt.size() == size_t(runde) + 1; }, 5000));
-            EXPECT_EQ(gedrueckt.back(), 0xC001u);
-            EXPECT_TRUE(desktop.UnregisterHotKey(0, 0xC001));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return gedrueckt == size_t(runde) + 1; }, 5000));
+            desktop.releaseStopKey();
             if (runde < 2) {
                 altEins(benutzer);
                 // What the key types there: the 1, or on the French layout the '&'.
@@ -295,7 +362,7 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
                     QStringLiteral("key Alt+") + (QByteArray(layout) == "fr" ? u'&' : u'1');
                 EXPECT_TRUE(ziel.next(taste)) << layout << "\n" << ziel.reports().toStdString();
             }
-            EXPECT_EQ(gedrueckt.size(), size_t(runde) + 1);
+            EXPECT_EQ(gedrueckt, size_t(runde) + 1);
             deskPause();
         }
     }
@@ -310,21 +377,21 @@ TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
-    desktop.KeepInputReady(true);
+    desktop.keepInputReady(true);
     deskPause();
-    const uint32_t davor = desktop.Benutzereingabe().msSeitBenutzereingabe;
+    const uint32_t davor = desktop.userInput().msSeitBenutzereingabe;
 
-    NummerTippen(desktop, QStringLiteral("0301234"), OhneVerzoegerung, Still);
+    tippen(desktop, QStringLiteral("0301234"));
     ASSERT_TRUE(ziel.textMitLaenge(7));
     deskPause();
-    EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, std::min<uint32_t>(davor, 300))
+    EXPECT_GE(desktop.userInput().msSeitBenutzereingabe, std::min<uint32_t>(davor, 300))
         << "the program's own keys are not the user's";
 
     benutzer.keysym(0xffe1, true); // Shift_L
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.Benutzereingabe().taste == QStringLiteral("Shift"); }, 5000));
+        [&] { return desktop.userInput().taste == QStringLiteral("Shift"); }, 5000));
     benutzer.keysym(0xffe1, false);
-    const EingabeZustand danach = desktop.Benutzereingabe();
+    const EingabeZustand danach = desktop.userInput();
     EXPECT_FALSE(danach.taste);
     EXPECT_LT(danach.msSeitBenutzereingabe, 2000u) << "the user's key counts";
 }
@@ -332,7 +399,7 @@ TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
 // The extension answers this program and refuses any other caller in the same session.
 TEST(GnomeDesktop, TheExtensionAnswersThisProgramAndRefusesAForeignCaller) {
     QString warum;
-    EXPECT_TRUE(GnomeDesktop::verfuegbar(&warum)) << warum.toStdString();
+    EXPECT_TRUE(GnomeDesktop::available(&warum)) << warum.toStdString();
     QProcess gdbus;
     gdbus.setProcessChannelMode(QProcess::MergedChannels);
     gdbus.start(QStringLiteral("gdbus"),

@@ -64,15 +64,13 @@ struct WaitDesk {
     uint32_t offset = 0;
     int pumps = 0;
 
-    uint32_t GetTickCount() { return api.GetTickCount() + offset; }
-    void ProcessMessages() {
+    uint32_t ticks() { return api.GetTickCount() + offset; }
+    void processEvents() {
         ++pumps;
         pumpMessages();
     }
-    void SleepEx(uint32_t milliseconds, bool alertable) { api.SleepEx(milliseconds, alertable); }
-    void MsgWaitForMultipleObjectsEx(uint32_t milliseconds) {
-        api.MsgWaitForMultipleObjectsEx(milliseconds);
-    }
+    void sleep(uint32_t milliseconds) { api.SleepEx(milliseconds, false); }
+    void waitForEvents(uint32_t milliseconds) { api.MsgWaitForMultipleObjectsEx(milliseconds); }
 };
 
 } // namespace fernwerk::win32

@@ -2,13 +2,23 @@
 // the key state they leave behind.
 #include "TargetWindow.h"
 #include "automation/WarteSchleife.h"
+#include "platform/win32/BenannteTasten.h"
+#include "platform/win32/Tastatur.h"
 #include "platform/win32/WinApi.h"
 
 #include <gtest/gtest.h>
 
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
+#include <map>
 #include <ostream>
+#include <string_view>
 #include <utility>
 
 namespace fernwerk::win32 {
@@ -22,65 +32,33 @@ using namespace fernwerk::win32;
 
 namespace {
 
-constexpr uint32_t LeftDown = 0x8002, LeftUp = 0x8004; // MOUSEEVENTF_ABSOLUTE with the button
 constexpr uint32_t ExtendedKey = 1, KeyUp = 2;
 constexpr uint32_t VkToScanCode = 0, VkToChar = 2;
-constexpr int VkShift = 0x10, VkControl = 0x11, VkMenu = 0x12, VkRightControl = 0xA3;
+constexpr int VkShift = 0x10, VkControl = 0x11, VkRightControl = 0xA3;
 
 std::string u8(const std::u16string& text) {
     return std::string(text.begin(), text.end());
 }
 
-// The key of a character as the program takes it: the low byte of VkKeyScanW and its scan code,
-// and the shift state in the high byte.
-struct Taste {
-    uint8_t vk, scan;
-    int16_t ganz;
-};
-Taste taste(WinApi& api, char16_t c) {
-    const int16_t vk = api.VkKeyScanW(c);
-    const uint32_t scan = api.MapVirtualKeyW(static_cast<uint8_t>(vk & 0xFF), VkToScanCode);
-    return {static_cast<uint8_t>(vk & 0xFF), static_cast<uint8_t>(scan & 0xFF), vk};
-}
-
-// Shift, Ctrl and Alt as the shift state names them, pressed in that order and released in
-// reverse, without the extended-key flag.
-void umschalten(WinApi& api, int16_t ganz, bool druecken) {
-    constexpr std::pair<int, int> tasten[] = {
-        {0x100, VkShift}, {0x200, VkControl}, {0x400, VkMenu}};
-    if (ganz == -1)
-        return;
-    auto eine = [&](int vk) {
-        const auto v = static_cast<uint8_t>(vk);
-        const auto scan = static_cast<uint8_t>(api.MapVirtualKeyW(v, VkToScanCode));
-        api.keybd_event(v, scan, druecken ? 0 : KeyUp, 0);
-    };
-    if (druecken) {
-        for (const auto& [bit, vk] : tasten)
-            if (ganz & bit)
-                eine(vk);
-    } else {
-        for (auto t = std::rbegin(tasten); t != std::rend(tasten); ++t)
-            if (ganz & t->first)
-                eine(t->second);
-    }
-}
-
-// Types the text as the program does: each key pressed and released with the extended-key flag,
-// inside the modifiers its shift state asks for, with the program's wait loop (pumping the
-// messages) between the events.
+// Types the text as the program does, with the program's wait loop (pumping the messages)
+// between the events.
 void tippen(WinApi& api, const std::u16string& text, uint32_t downUp, uint32_t keyKey) {
     WaitDesk desk{api};
+    Tastatur tastatur(api);
     for (char16_t c : text) {
-        const Taste unten = taste(api, c);
-        umschalten(api, unten.ganz, true);
-        api.keybd_event(unten.vk, unten.scan, ExtendedKey, 0);
+        ASSERT_TRUE(tastatur.pressCharacter(c)) << char(c);
         WarteSchleife(desk, downUp);
-        const Taste oben = taste(api, c);
-        api.keybd_event(oben.vk, oben.scan, ExtendedKey | KeyUp, 0);
-        umschalten(api, unten.ganz, false);
+        tastatur.releaseCharacter(c);
         WarteSchleife(desk, keyKey);
     }
+}
+
+// The key presses that arrived, without the characters.
+std::vector<std::string> tastendruecke(const TargetWindow& target) {
+    std::vector<std::string> presses;
+    std::ranges::copy_if(target.received(), std::back_inserter(presses),
+                         [](const std::string& r) { return r.starts_with("key "); });
+    return presses;
 }
 
 } // namespace
@@ -101,13 +79,7 @@ TEST(Win32Input, LeftClickArrivesAtThePointAndThePointerGoesBack) {
         const Point start = api.GetCursorPos();
         EXPECT_EQ(start, (Point{7, 9}));
 
-        // The click as the program makes it: one uninterrupted sequence.
-        api.SetCursorPos(p.x, p.y);
-        EXPECT_EQ(api.GetCursorPos(), p);
-        api.mouse_event(LeftDown, 0, 0, 0, 0);
-        api.SetCursorPos(p.x, p.y);
-        api.mouse_event(LeftUp, 0, 0, 0, 0);
-        api.SetCursorPos(start.x, start.y);
+        api.click(p);
 
         EXPECT_EQ(api.GetCursorPos(), start);
         const std::string at = " " + std::to_string(p.x) + " " + std::to_string(p.y);
@@ -161,9 +133,7 @@ TEST(Win32Input, KeysOfATextArriveAsThatTextInOrderWithShiftWhereNeeded) {
             << "typed so far: " << u8(target.typed());
         EXPECT_EQ(u8(target.typed()), u8(c.keys)) << c.downUp << "/" << c.keyKey;
 
-        std::vector<std::string> presses;
-        std::ranges::copy_if(target.received(), std::back_inserter(presses),
-                             [](const std::string& r) { return r.starts_with("key "); });
+        const std::vector<std::string> presses = tastendruecke(target);
         EXPECT_EQ(static_cast<size_t>(std::ranges::count(presses, std::string("key 0x10"))),
                   c.shifts);
         EXPECT_EQ(presses.size(), c.keys.size() + c.shifts);
@@ -171,6 +141,55 @@ TEST(Win32Input, KeysOfATextArriveAsThatTextInOrderWithShiftWhereNeeded) {
             EXPECT_TRUE(press.ends_with(" ext") || press == "key 0x10") << press;
         ASSERT_TRUE(pumpUntil([&] { return api.GetKeyState(VkShift) >= 0; })) << "Shift released";
     }
+}
+
+// Each named key arrives as that key: its virtual key, with the extended-key flag the program
+// sends every key with, without which the arrows, Home, End, the page keys and Delete would be
+// the keypad's.
+TEST(Win32Input, EveryNamedKeyArrivesAsThatKey) {
+    const std::map<std::string_view, int> erwartet = {
+        {"Return", VK_RETURN}, {"Tab", VK_TAB},   {"Escape", VK_ESCAPE}, {"BackSpace", VK_BACK},
+        {"Delete", VK_DELETE}, {"Left", VK_LEFT}, {"Right", VK_RIGHT},   {"Up", VK_UP},
+        {"Down", VK_DOWN},     {"Home", VK_HOME}, {"End", VK_END},       {"PageUp", VK_PRIOR},
+        {"PageDown", VK_NEXT}, {"F1", VK_F1},     {"F2", VK_F2},         {"F3", VK_F3},
+        {"F4", VK_F4},         {"F5", VK_F5},     {"F6", VK_F6},         {"F7", VK_F7},
+        {"F8", VK_F8},         {"F9", VK_F9},     {"F10", VK_F10},       {"F11", VK_F11},
+        {"F12", VK_F12},
+    };
+    ASSERT_EQ(erwartet.size(), BenannteTasten.size()) << "every named key once";
+    WinApi api;
+    TargetWindow target(100, 80, 420, 300);
+    ASSERT_TRUE(target.inFront());
+    Tastatur tastatur(api);
+    for (const BenannteTaste& taste : BenannteTasten) {
+        const auto e = erwartet.find(taste.wort);
+        ASSERT_NE(e, erwartet.end()) << taste.wort;
+        target.clear();
+        tastatur.pressVirtualKey(taste.vk);
+        tastatur.releaseVirtualKey(taste.vk);
+        ASSERT_TRUE(pumpUntil([&] { return !tastendruecke(target).empty(); })) << taste.wort;
+        char text[16];
+        std::snprintf(text, sizeof text, "key 0x%02x ext", static_cast<unsigned>(e->second));
+        EXPECT_EQ(tastendruecke(target), std::vector<std::string>{text}) << taste.wort;
+        ASSERT_TRUE(pumpUntil([&] { return api.GetKeyState(taste.vk) >= 0; })) << taste.wort;
+    }
+}
+
+// On a French layout every digit needs Shift: each arrives as its digit, inside Shift, which is
+// let go of after it. Run on its own, with the X keyboard under Wine set to French.
+TEST(Win32Franzoesisch, DigitsArriveWithShiftHeldAroundTheirKey) {
+    WinApi api;
+    ASSERT_EQ(api.VkKeyScanW(u'1'), 0x131) << "the layout is French: '1' is Shift with its key";
+    TargetWindow target(100, 80, 420, 300);
+    ASSERT_TRUE(target.inFront());
+    tippen(api, u"0612", 10, 10);
+    ASSERT_TRUE(pumpUntil([&] { return target.typed().size() >= 4; }))
+        << "typed so far: " << u8(target.typed());
+    EXPECT_EQ(u8(target.typed()), "0612");
+    EXPECT_EQ(tastendruecke(target),
+              (std::vector<std::string>{"key 0x10", "key 0x30 ext", "key 0x10", "key 0x36 ext",
+                                        "key 0x10", "key 0x31 ext", "key 0x10", "key 0x32 ext"}));
+    ASSERT_TRUE(pumpUntil([&] { return api.GetKeyState(VkShift) >= 0; })) << "Shift released";
 }
 
 TEST(Win32Input, KeyStateIsDownWhileKeybdEventHoldsTheKey) {
@@ -195,6 +214,7 @@ TEST(Win32Input, KeyStateIsDownWhileKeybdEventHoldsTheKey) {
         for (int k : all)
             EXPECT_EQ(api.GetKeyState(k) < 0, std::ranges::count(c.down, k) == 1)
                 << "key " << c.key << " held, state of " << k;
+        EXPECT_EQ(Tastatur(api).rightControlHeld(), c.key == VkRightControl) << c.key;
 
         api.keybd_event(vk, scan, ExtendedKey | KeyUp, 0);
         ASSERT_TRUE(pumpUntil([&] { return api.GetKeyState(c.key) >= 0; }));

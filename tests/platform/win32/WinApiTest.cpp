@@ -60,7 +60,7 @@ TEST(Win32Time, AWaitAcrossTheTickCounterWrapEndsAfterItsTime) {
         WarteSchleife(desk, c.ms);
 
         const ULONGLONG took = ::GetTickCount64() - begin;
-        const uint32_t end = desk.GetTickCount();
+        const uint32_t end = desk.ticks();
         EXPECT_GE(took, c.ms) << "not at once";
         EXPECT_LT(took, 60000u) << "not after the wrap period";
         EXPECT_GE(static_cast<uint32_t>(end - (0u - c.beforeWrap)), c.ms);

@@ -1,4 +1,4 @@
-// The X11 backend's plain parts: display check, tick counter, atoms, storage folder.
+// The X11 backend's plain parts: display check, tick counter, waits, storage folder.
 #include "platform/x11/X11Desktop.h"
 #include "automation/Warten.h"
 
@@ -41,15 +41,15 @@ uint64_t steadyMs() {
 
 TEST(X11Desktop, TellsWhetherADisplayCanBeOpened) {
     QString why;
-    EXPECT_TRUE(X11Desktop::displayAvailable(&why)) << why.toStdString();
+    EXPECT_TRUE(X11Desktop::available(&why)) << why.toStdString();
     {
         Umgebung display("DISPLAY", QByteArray(":4711"));
-        EXPECT_FALSE(X11Desktop::displayAvailable(&why));
+        EXPECT_FALSE(X11Desktop::available(&why));
         EXPECT_TRUE(why.contains(":4711")) << why.toStdString();
         EXPECT_THROW(X11Desktop(), std::runtime_error);
     }
     Umgebung display("DISPLAY", std::nullopt);
-    EXPECT_FALSE(X11Desktop::displayAvailable(&why));
+    EXPECT_FALSE(X11Desktop::available(&why));
     EXPECT_EQ(why.toStdString(), "DISPLAY is not set");
 }
 
@@ -57,14 +57,14 @@ TEST(X11Desktop, TellsWhetherADisplayCanBeOpened) {
 TEST(X11Desktop, TickCountIsTheMonotonicClockModulo2To32) {
     X11Desktop desktop;
     const uint64_t before = steadyMs();
-    const uint32_t tick = desktop.GetTickCount();
+    const uint32_t tick = desktop.ticks();
     const uint64_t after = steadyMs();
     EXPECT_LE(static_cast<uint32_t>(tick - static_cast<uint32_t>(before)),
               static_cast<uint32_t>(after - before));
 
-    const uint32_t start = desktop.GetTickCount();
-    desktop.SleepEx(20, false);
-    EXPECT_GE(static_cast<uint32_t>(desktop.GetTickCount() - start), 20u);
+    const uint32_t start = desktop.ticks();
+    desktop.sleep(20);
+    EXPECT_GE(static_cast<uint32_t>(desktop.ticks() - start), 20u);
 }
 
 // The replay's waits sleep in the event loop: an event ends the sleep and is handled in it, and
@@ -76,30 +76,21 @@ TEST(X11Desktop, AWaitForEventsEndsWithTheFirstEventAndTheWaitLoopKeepsItsTime) 
     const uint64_t vorher = steadyMs();
     // Other events (the display's) may end a sleep first.
     for (int i = 0; i < 100 && !gekommen; ++i)
-        desktop.MsgWaitForMultipleObjectsEx(60000);
+        desktop.waitForEvents(60000);
     EXPECT_TRUE(gekommen);
     EXPECT_LT(steadyMs() - vorher, 30000u) << "woken by the event, not by the end of the time";
 
     gekommen = false;
     QTimer::singleShot(20, [&] { gekommen = true; });
-    const uint32_t start = desktop.GetTickCount();
+    const uint32_t start = desktop.ticks();
     WarteMs(desktop, 100);
     EXPECT_TRUE(gekommen);
-    EXPECT_GE(static_cast<uint32_t>(desktop.GetTickCount() - start), 100u);
+    EXPECT_GE(static_cast<uint32_t>(desktop.ticks() - start), 100u);
 
     // 0 returns without waiting for an event that may never come.
     const uint64_t null = steadyMs();
-    desktop.MsgWaitForMultipleObjectsEx(0);
+    desktop.waitForEvents(0);
     EXPECT_LT(steadyMs() - null, 30000u);
-}
-
-TEST(X11Desktop, AtomsAreTheSameForTheSameTextFrom0xC000) {
-    X11Desktop desktop;
-    const uint16_t atom = desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_1"));
-    EXPECT_GE(atom, 0xC000);
-    EXPECT_EQ(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_1")), atom);
-    EXPECT_NE(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_2")), atom);
-    EXPECT_GE(desktop.GlobalAddAtomW(QStringLiteral("MyHotKey_2")), 0xC000);
 }
 
 TEST(X11Desktop, DataFolderFollowsXdgDataHomeElseHome) {
@@ -118,7 +109,7 @@ TEST(X11Desktop, DataFolderFollowsXdgDataHomeElseHome) {
     for (const auto& c : cases) {
         Umgebung dataHome("XDG_DATA_HOME", c.dataHome);
         Umgebung home("HOME", c.home);
-        EXPECT_EQ(desktop.ApplicationDataFolder().toStdString(), c.folder)
+        EXPECT_EQ(desktop.dataFolder().toStdString(), c.folder)
             << c.dataHome.value_or("(unset)").toStdString() << " "
             << c.home.value_or("(unset)").toStdString();
     }

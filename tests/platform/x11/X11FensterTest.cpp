@@ -1,9 +1,9 @@
 // The window under a point, the focused window and held keys on X11 with openbox, against two
 // applications with different WM_CLASS and a window of the test's own process.
-#include "automation/Eingabe.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/TargetApp.h"
 #include "support/XTestClient.h"
+#include "support/ZeichenTippen.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -51,7 +51,7 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
     for (const bool aOben : {false, true}) {
         SCOPED_TRACE(aOben ? "A on top" : "B on top");
         vorn(aOben ? a.window() : b.window());
-        const FensterInfo inBeiden = desktop.WindowFromPoint(beide);
+        const FensterInfo inBeiden = desktop.windowAt(beide);
         EXPECT_EQ(inBeiden.fenster, aOben ? a.window() : b.window());
         EXPECT_EQ(inBeiden.anwendung, aOben ? "AnwendungA" : "AnwendungB");
         EXPECT_EQ(inBeiden.titel, aOben ? "AnwendungA – Fenster" : "AnwendungB – Fenster");
@@ -59,16 +59,16 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
         EXPECT_EQ(inBeiden.klasse, "");
         EXPECT_GT(inBeiden.prozess, 0);
         EXPECT_NE(inBeiden.prozess, QCoreApplication::applicationPid());
-        EXPECT_EQ(desktop.WindowFromPoint(nurA).anwendung, "AnwendungA");
-        EXPECT_EQ(desktop.WindowFromPoint(titelleisteA).fenster, a.window())
+        EXPECT_EQ(desktop.windowAt(nurA).anwendung, "AnwendungA");
+        EXPECT_EQ(desktop.windowAt(titelleisteA).fenster, a.window())
             << "the frame belongs to its window";
 
-        const FensterInfo fokus = desktop.GetForegroundWindow();
+        const FensterInfo fokus = desktop.focusedWindow();
         EXPECT_EQ(fokus.fenster, aOben ? a.window() : b.window());
         EXPECT_EQ(fokus.anwendung, aOben ? "AnwendungA" : "AnwendungB");
         EXPECT_EQ(fokus.titel, aOben ? "AnwendungA – Fenster" : "AnwendungB – Fenster");
     }
-    EXPECT_EQ(desktop.WindowFromPoint({1200, 1000}).fenster, 0u) << "the bare desktop";
+    EXPECT_EQ(desktop.windowAt({1200, 1000}).fenster, 0u) << "the bare desktop";
 
     // The test's own window over both: its window and process.
     QWidget eigenes;
@@ -76,13 +76,13 @@ TEST_F(Zwei, TheWindowUnderAPointFollowsTheStackingOrder) {
     eigenes.setGeometry(rb.x, rb.y, 100, 100);
     eigenes.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&eigenes));
-    const FensterInfo oben = desktop.WindowFromPoint(beide);
+    const FensterInfo oben = desktop.windowAt(beide);
     EXPECT_EQ(oben.fenster, eigenes.winId());
     EXPECT_EQ(oben.prozess, QCoreApplication::applicationPid());
-    EXPECT_EQ(desktop.GetForegroundWindow().fenster, eigenes.winId());
+    EXPECT_EQ(desktop.focusedWindow().fenster, eigenes.winId());
     eigenes.hide();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.WindowFromPoint(beide).fenster != eigenes.winId(); }, 10000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return desktop.windowAt(beide).fenster != eigenes.winId(); }, 10000));
 }
 
 // A window's title is read at every question (a messenger changes it), its kind from its hints:
@@ -91,11 +91,11 @@ TEST_F(Zwei, TheWindowUnderAPointHasItsCurrentTitleAndItsKind) {
     const XTestClient::Rect rb = x.area(b.window());
     const Punkt p{rb.x + rb.width / 2, rb.y + rb.height / 2};
     vorn(b.window());
-    EXPECT_EQ(desktop.WindowFromPoint(p).titel, "AnwendungB – Fenster");
+    EXPECT_EQ(desktop.windowAt(p).titel, "AnwendungB – Fenster");
     ASSERT_TRUE(b.befehl("title (3) Bürotelefon | AnwendungB", "titled"));
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return desktop.WindowFromPoint(p).titel == "(3) Bürotelefon | AnwendungB"; }, 10000))
-        << desktop.WindowFromPoint(p).titel.toStdString();
+        [&] { return desktop.windowAt(p).titel == "(3) Bürotelefon | AnwendungB"; }, 10000))
+        << desktop.windowAt(p).titel.toStdString();
 
     const struct {
         const char* befehl;
@@ -107,21 +107,20 @@ TEST_F(Zwei, TheWindowUnderAPointHasItsCurrentTitleAndItsKind) {
                                       QString::fromUtf8(f.befehl) + u' ');
         ASSERT_TRUE(antwort) << a.reports().toStdString();
         const WindowHandle neues = antwort->section(u' ', 1).toULong();
-        ASSERT_TRUE(
-            QTest::qWaitFor([&] { return desktop.WindowFromPoint(p).fenster == neues; }, 10000));
-        const FensterInfo oben = desktop.WindowFromPoint(p);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.windowAt(p).fenster == neues; }, 10000));
+        const FensterInfo oben = desktop.windowAt(p);
         EXPECT_EQ(oben.anwendung, "AnwendungA");
         EXPECT_EQ(oben.art, f.art);
         ASSERT_TRUE(a.befehl("close", "closed"));
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return desktop.WindowFromPoint(p).fenster == b.window(); }, 10000));
-        EXPECT_EQ(desktop.WindowFromPoint(p).art, FensterArt::Normal);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return desktop.windowAt(p).fenster == b.window(); }, 10000));
+        EXPECT_EQ(desktop.windowAt(p).art, FensterArt::Normal);
     }
 }
 
 // Any key is seen, named as it types or by its keysym; locks only while they are held.
 TEST_F(Zwei, HeldKeysAndButtonsAreSeenByName) {
-    EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt);
+    EXPECT_EQ(desktop.userInput().taste, std::nullopt);
     const struct {
         const char* keysym;
         const char* name;
@@ -138,25 +137,25 @@ TEST_F(Zwei, HeldKeysAndButtonsAreSeenByName) {
     for (const auto& t : tasten) {
         SCOPED_TRACE(t.keysym);
         x.press(t.keysym);
-        const EingabeZustand gehalten = desktop.Benutzereingabe();
+        const EingabeZustand gehalten = desktop.userInput();
         EXPECT_EQ(gehalten.taste, QString::fromUtf8(t.name));
         EXPECT_FALSE(gehalten.maustaste);
         x.release(t.keysym);
-        EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt);
+        EXPECT_EQ(desktop.userInput().taste, std::nullopt);
     }
     x.setLock("Num_Lock", true);
     x.setLock("Caps_Lock", true);
-    EXPECT_EQ(desktop.Benutzereingabe().taste, std::nullopt) << "a lock that is on is not held";
+    EXPECT_EQ(desktop.userInput().taste, std::nullopt) << "a lock that is on is not held";
     x.setLock("Num_Lock", false);
     x.setLock("Caps_Lock", false);
 
     x.movePointer(1200, 1000);
     x.button1(true);
-    const EingabeZustand knopf = desktop.Benutzereingabe();
+    const EingabeZustand knopf = desktop.userInput();
     EXPECT_TRUE(knopf.maustaste);
     EXPECT_EQ(knopf.taste, std::nullopt);
     x.button1(false);
-    EXPECT_FALSE(desktop.Benutzereingabe().maustaste);
+    EXPECT_FALSE(desktop.userInput().maustaste);
 }
 
 // The server's idle time is reset by every XTest client. Fernwerk's own clicks and keys leave the
@@ -170,21 +169,21 @@ TEST_F(Zwei, OwnInputIsNotTheUsers) {
     auto vorher = Clock::now();
     x.press("a");
     x.release("a");
-    const uint32_t nachDemBenutzer = desktop.Benutzereingabe().msSeitBenutzereingabe;
+    const uint32_t nachDemBenutzer = desktop.userInput().msSeitBenutzereingabe;
     EXPECT_LE(nachDemBenutzer, msSeit(vorher) + 1) << "the user's key is the last input";
 
     QTest::qWait(100); // the user pauses; then Fernwerk clicks and types
     const XTestClient::Rect ra = x.area(a.window());
-    desktop.SetCursorPos(ra.x + 20, ra.y + 20);
-    desktop.mouse_event(MOUSEEVENTF_LEFTDOWN_ABSOLUTE, 0, 0, 0, 0);
-    desktop.mouse_event(MOUSEEVENTF_LEFTUP_ABSOLUTE, 0, 0, 0, 0);
-    for (const uint8_t vk : {uint8_t{'1'}, uint8_t{'2'}}) {
-        desktop.keybd_event(vk, 0, 0, 0);
-        desktop.keybd_event(vk, 0, KEYEVENTF_KEYUP, 0);
+    desktop.click({ra.x + 20, ra.y + 20});
+    for (const QChar c : {u'1', u'2'}) { // each key waited for on its own
+        ASSERT_TRUE(desktop.pressCharacter(c));
+        desktop.releaseCharacter(c);
     }
-    Mausclick(desktop, ra.x + 30, ra.y + 30); // its moves are not waited for one by one
-    EXPECT_GE(desktop.Benutzereingabe().msSeitBenutzereingabe, nachDemBenutzer + 100)
+    ZeichenTippen(desktop, QStringLiteral("3+")); // waited for once, at the end
+    desktop.click({ra.x + 30, ra.y + 30});
+    EXPECT_GE(desktop.userInput().msSeitBenutzereingabe, nachDemBenutzer + 100)
         << "Fernwerk's own input is left out";
+    EXPECT_TRUE(a.next(QStringLiteral("text 123+"))) << a.reports().toStdString();
 
     // A moment later the user types again: the server's clock counts whole milliseconds, so input
     // in the same millisecond as Fernwerk's own cannot be told from it.
@@ -192,7 +191,7 @@ TEST_F(Zwei, OwnInputIsNotTheUsers) {
     vorher = Clock::now();
     x.press("b");
     // Asked first: the time since the press is taken after the answer, not before it.
-    const uint32_t nachFernwerk = desktop.Benutzereingabe().msSeitBenutzereingabe;
+    const uint32_t nachFernwerk = desktop.userInput().msSeitBenutzereingabe;
     EXPECT_LE(nachFernwerk, msSeit(vorher) + 1) << "the user's key after Fernwerk's counts";
     x.release("b");
 }

@@ -27,7 +27,7 @@ TEST(X11Window, ComesToTheFrontAndNoticesAnotherApplicationBecomingActive) {
     int deactivations = 0;
     desktop.setDeactivationHandler([&] { ++deactivations; });
 
-    EXPECT_TRUE(desktop.SetForegroundWindow(own.winId()));
+    desktop.activateOwnWindow(own.winId());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
             return x.activeWindow() == own.winId() &&
@@ -46,7 +46,7 @@ TEST(X11Window, ComesToTheFrontAndNoticesAnotherApplicationBecomingActive) {
 TEST(X11Window, ClipboardTextIsReadByOtherClients) {
     X11Desktop desktop;
     const QString text = QStringLiteral("+49 30 1234 äß");
-    desktop.SetClipboardText(text);
+    desktop.setClipboardText(text);
     QProcess xclip;
     xclip.start(QStringLiteral("xclip"), {"-o", "-selection", "clipboard"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return xclip.state() == QProcess::NotRunning; }, 10000));
