@@ -4,6 +4,7 @@
 // a click by the call handler with the replay's checks (held keys, the window under the point,
 // its recorded application) next to the same call without them.
 #include "automation/Eingabe.h"
+#include "automation/Rotation.h"
 #include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Process.h"
@@ -66,11 +67,12 @@ void Tippen_Fernwerk(benchmark::State& state) {
     u.form.EditSpinKeyDownKeyUpDelay->setValue(0);
     u.form.EditSpinKey2KeyDelay->setValue(0);
     const QString text = QString::fromStdString(Ziffern);
+    const AbspielProtokoll ohneProtokoll{[](const QString&) {}, [](const QString&) {}};
     u.empfaenger.drain();
     bench::Samples zeiten;
     for (auto _ : state) {
         zeiten.start();
-        NummerTippen(u.desktop, text, u.form.tippVerzoegerung(), u.form.abspielProtokoll());
+        NummerTippen(u.desktop, text, u.form.tippVerzoegerung(), ohneProtokoll);
         if (!tastenAngekommen(state, Ziffern.size()))
             break;
         zeiten.stop();
@@ -205,8 +207,11 @@ void AnrufKlick_Ungeprueft(benchmark::State& state) {
         form.Check_Automatik->setChecked(false);
         form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
         form.Check_Automatik->setChecked(true);
-        if (form.FindeNachstesWA() != 1)
+        std::array<bool, SlotAnzahl> aktiv{};
+        aktiv[0] = true;
+        if (FindeNachstenSlot(aktiv, form.AktivesWhatsapp) != 1)
             return false;
+        LogZeile(form.cxMemo1, QStringLiteral("Aktives Whatsapp: 1"), true);
         Mausclick(umgebung->desktop, x, y);
         return true;
     });

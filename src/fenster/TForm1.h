@@ -3,7 +3,7 @@
 // startup); this header is the window as a whole.
 #pragma once
 
-#include "automation/AbspielProtokoll.h"
+#include "automation/Anrufablauf.h"
 #include "automation/Eingabe.h"
 #include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
@@ -104,15 +104,10 @@ public:
     // no slot is active.
     void naechstenSlotZeigen();
 
-    // Call handling.
+    // Call handling: the call's use case with the window's settings of this moment.
     void IdUDPServer1UDPRead(const QByteArray& daten);
-    // Whether the block list refuses the number; it enters the list once it has been typed.
-    bool RufnummernSperre(const QString& nummer);
-    void SperrlisteErgaenzen(const QString& nummer);
-    int32_t FindeNachstesWA();
-    // What the replay reads from the window: the typing delays and where its lines go.
+    // The typing delays, read from their fields at every key.
     Tippverzoegerung tippVerzoegerung() const;
-    AbspielProtokoll abspielProtokoll();
 
     // Step editing and the stop hotkey.
     void Btn_TabelleWA1ClickClick(QObject* sender);
@@ -220,6 +215,8 @@ private:
     void slotErstellen(int n);
     void handlerVerbinden();
     SchrittTabelle schrittTabelle(int slot) const;
+    Anrufeinstellungen anrufeinstellungen() const;
+    Anrufablauf anrufablauf();
     void anrufVerpasst(const QString& nummer, const QString& grund);
     void verpasstAnzeigen(const QString& text);
     void klickAnwendungenLaden(const QString& ordner);
