@@ -1,5 +1,7 @@
 #include "fenster/TForm1.h"
 
+#include "einstellungen/Speicherstand.h"
+
 #include "automation/Rotation.h"
 #include "fenster/Benachrichtigung.h"
 #include "fenster/Tools.h"
@@ -104,6 +106,7 @@ TForm1::TForm1(Desktop& desktop, QWidget* parent) : QWidget(parent), desktop_(de
 
     steuerelementeErstellen();
     handlerVerbinden();
+    speicherstand_ = speicherstandBinden();
 
     // The end of the desktop session asks like a close request: save, or cancel the logout
     // when the save fails.

@@ -5,6 +5,7 @@
 
 #include "automation/Anrufablauf.h"
 #include "automation/Eingabe.h"
+#include "editor/Aufnahmen.h"
 #include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
 #include "model/Tabelle.h"
@@ -13,11 +14,7 @@
 #include "steuerelemente/HotkeyFeld.h"
 #include "steuerelemente/LogFeld.h"
 #include "steuerelemente/TabellenAnsicht.h"
-#include "storage/IniDatei.h"
-#include "storage/KlickAnwendungen.h"
 
-#include <QMap>
-#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -37,6 +34,7 @@ class QSpinBox;
 namespace fernwerk {
 
 class Rollbereich;
+class Speicherstand;
 class UdpEmpfaenger;
 
 // The controls of one automation slot.
@@ -219,19 +217,16 @@ private:
     Anrufablauf anrufablauf();
     void anrufVerpasst(const QString& nummer, const QString& grund);
     void verpasstAnzeigen(const QString& text);
-    void klickAnwendungenLaden(const QString& ordner);
-    void klickAnwendungenSpeichern(const QString& ordner);
-    void tabelleSpeichern(int index, const QString& pfad);
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
     // Keeps the window, frame included, on the screen it is on; see TForm1Passung.cpp.
     void einpassen(bool beimOeffnen);
     void rahmenPruefen();
     void mindestGroesseSetzen();
-    void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
-    void stopHotkeyHalten(bool halten);
+    Aufnahmen aufnahmenBinden();
+    bool stopHotkeyHalten(bool halten);
     void startAbbruchZeigen();
-    void einstellungenSchreiben(const QString& iniPfad);
+    std::unique_ptr<Speicherstand> speicherstandBinden();
     void statusFarbeSetzen(CheckBox* box);
     // Runs the call once the event loop runs, that is after the program entry has shown the
     // window.
@@ -245,29 +240,11 @@ private:
     bool deaktivierungEingehaengt_ = false;
     bool startLaeuft_ = false;               // FormCreate is running
     bool hotkeyEingerichtet_ = false;        // HotkeyRegistrieren has run
-    bool hotkeyGehalten_ = false;            // registered for the running recording only
-    int aufnahmeTiefe_ = 0;                  // nested click recordings running
     int abspielTiefe_ = 0;                   // replays running (nested by calls during waits)
     std::optional<WaylandLage> ohneEingabe_; // a Wayland session the program cannot type on
-    // Rows of running recordings that have no point outside the window yet: not saved.
-    std::vector<ZeilenHandle> zeilenOhnePunkt_;
-    std::array<int, SlotAnzahl> aufnahmenImSlot_{}; // of those, per slot
+    Aufnahmen aufnahmen_ = aufnahmenBinden();
     int markierterSlot_ = 0;
-    // What the last restore reached; a save writes back only that unless it completed.
-    struct Wiederhergestellt {
-        bool vollstaendig = false;
-        QSet<QString> steuerelemente;
-        bool geometrie = false;
-        std::array<bool, SlotAnzahl + 1> tabellen{};
-        QString datei; // the file being read, or last read
-        // After a restore that stopped early: the controls it did not reach, with their values
-        // at that moment.
-        QMap<QString, QVariant> beimAbbruch;
-    } wiederhergestellt_;
-    // The settings file as the start found it: its encoding, kept for every save of this run,
-    // and whether it could not be read at all (then no save touches it).
-    std::optional<IniDatei::Kodierung> iniKodierung_;
-    bool iniUnlesbar_ = false;
+    std::unique_ptr<Speicherstand> speicherstand_; // made once the controls are there
     // What the screen leaves the window inside its frame; unlimited until the window is shown.
     QSize platz_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     // Since the window was last shown: the window manager has mapped it, its frame has been seen.
@@ -276,10 +253,6 @@ private:
     // It was to open with its top left corner beyond the screen's edges.
     bool eckeDraussen_ = false;
     bool bildschirmVerbunden_ = false;
-    // The click applications' file could not be read nor set aside: no save touches it.
-    bool klickAnwendungenLassen_ = false;
-    // The start said that the file is missing: the saves write it, even without an entry.
-    bool klickAnwendungenFehltGemeldet_ = false;
 };
 
 } // namespace fernwerk
