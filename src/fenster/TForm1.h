@@ -6,6 +6,7 @@
 #include "automation/Anrufablauf.h"
 #include "automation/Eingabe.h"
 #include "editor/Aufnahmen.h"
+#include "fenster/Hauptfenster.h"
 #include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
 #include "model/Tabelle.h"
@@ -70,7 +71,7 @@ struct Steuerelement {
     QObject* objekt; // the widget, model or listener; the table for a column
 };
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public Hauptfenster {
     Q_OBJECT
 public:
     static constexpr int DesignBreite = 1165;
@@ -89,7 +90,7 @@ public:
     // Startup and shutdown. starten() runs FormCreate under the error display and returns
     // whether it completed.
     void FormCreate();
-    bool starten();
+    bool starten() override;
     void FormCloseQuery(bool& CanClose);
     // For a close request that ends the program: the listener stops, and calls already received
     // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
@@ -139,7 +140,16 @@ public:
 
     // On a Wayland session where the program cannot type: Automatik types no call, the log line
     // says why and how to change it, and the same in a box once the window is shown.
-    void waylandHinweisGeben(WaylandLage lage);
+    void waylandHinweisGeben(WaylandLage lage) override;
+
+    // The window for the process around it.
+    void zeigen() override { show(); }
+    void nachVornHolen() override;
+    void schliessenAnfragen() override;
+    void beiSignalBeenden() override;
+    QString speicherordner() override { return SpeicherPfad(); }
+    void protokollieren(const QString& zeile) override;
+    std::optional<uint16_t> empfangsPort() const override;
 
     Desktop& desktop() { return desktop_; }
     const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }

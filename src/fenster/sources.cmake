@@ -2,6 +2,7 @@
 target_sources(fernwerk_lib PRIVATE
     fenster/Benachrichtigung.cpp
     fenster/Benachrichtigung.h
+    fenster/Hauptfenster.h
     fenster/TForm1.cpp
     fenster/TForm1.h
     fenster/TForm1Anruf.cpp
