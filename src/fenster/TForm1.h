@@ -220,7 +220,6 @@ private:
     void Check_PortAktivPropertiesChange();
 
     void steuerelementeErstellen();
-    void slotErstellen(int n);
     void handlerVerbinden();
     SchrittTabelle schrittTabelle(int slot) const;
     Anrufeinstellungen anrufeinstellungen() const;
@@ -241,9 +240,6 @@ private:
     // Runs the call once the event loop runs, that is after the program entry has shown the
     // window.
     void nachDemZeigen(std::function<void()> aufruf);
-    void bedienungEinrichten();
-    template <typename T> T* merken(T* objekt, Steuerelement::Art art);
-    void merkeSpalte(const QString& name, Tabelle* tabelle);
 
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
