@@ -4,6 +4,7 @@
 // into a click by the call handler with the replay's checks (held keys, the window under the point,
 // its recorded application) next to the same call without them.
 #include "automation/Eingabetor.h"
+#include "automation/Rotation.h"
 #include "fenster/TForm1.h"
 #include "platform/x11/X11Desktop.h"
 #include "support/Process.h"
@@ -66,6 +67,7 @@ void Tippen_Fernwerk(benchmark::State& state) {
     u.form.EditSpinKeyDownKeyUpDelay->setValue(0);
     u.form.EditSpinKey2KeyDelay->setValue(0);
     const QString text = QString::fromStdString(Ziffern);
+    const AbspielProtokoll ohneProtokoll{[](const QString&) {}, [](const QString&) {}};
     u.empfaenger.drain();
     bench::Samples zeiten;
     for (auto _ : state) {
@@ -74,7 +76,7 @@ void Tippen_Fernwerk(benchmark::State& state) {
         const KlickAnwendungen keine;
         Eingabetor tor(
             u.desktop, 1, keine, [](const FensterInfo&) { return false; },
-            u.form.tippVerzoegerung(), u.form.abspielProtokoll());
+            u.form.tippVerzoegerung(), ohneProtokoll);
         Entscheidung e = tor.pruefen(Tippwunsch{text});
         if (!e.erlaubt()) {
             state.SkipWithError(e.verweigerung().text.toStdString().c_str());
@@ -215,8 +217,11 @@ void AnrufKlick_Ungeprueft(benchmark::State& state) {
         form.Check_Automatik->setChecked(false);
         form.IdUDPServer1UDPRead(QByteArrayLiteral("1#2#3#4#5#6#0301234567#x"));
         form.Check_Automatik->setChecked(true);
-        if (form.FindeNachstesWA() != 1)
+        std::array<bool, SlotAnzahl> aktiv{};
+        aktiv[0] = true;
+        if (FindeNachstenSlot(aktiv, form.AktivesWhatsapp) != 1)
             return false;
+        LogZeile(form.cxMemo1, QStringLiteral("Aktives Whatsapp: 1"), true);
         umgebung->desktop.click(Punkt{x, y});
         return true;
     });

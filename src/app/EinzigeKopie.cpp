@@ -1,8 +1,6 @@
 #include "app/EinzigeKopie.h"
 
-#include "fenster/TForm1.h"
-#include "fenster/Tools.h"
-#include "intake/UdpEmpfaenger.h"
+#include "fenster/Hauptfenster.h"
 #include "platform/Laufzeichen.h"
 #include "storage/Zwischenkopie.h"
 
@@ -16,7 +14,6 @@
 #include <QLockFile>
 #include <QMessageBox>
 #include <QThread>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -36,7 +33,7 @@ int restMs(const QDeadlineTimer& frist, qint64 hoechstens) {
 }
 } // namespace
 
-EinzigeKopie::EinzigeKopie(TForm1& form, QObject* parent) : QObject(parent), form_(form) {}
+EinzigeKopie::EinzigeKopie(Hauptfenster& form, QObject* parent) : QObject(parent), form_(form) {}
 
 EinzigeKopie::~EinzigeKopie() = default;
 
@@ -98,7 +95,7 @@ EinzigeKopie::Belegung EinzigeKopie::sperreNehmen(const QString& datei, const QS
                     const QString zeile = QStringLiteral("Sperre %1 ohne laufende Kopie übernommen")
                                               .arg(QDir::toNativeSeparators(datei));
                     std::fprintf(stderr, "fernwerk: %s\n", zeile.toLocal8Bit().constData());
-                    LogZeile(form_.cxMemo1, zeile, true);
+                    form_.protokollieren(zeile);
                     sperre_ = std::move(sperre);
                     return Belegung::Genommen;
                 }
@@ -117,7 +114,7 @@ bool EinzigeKopie::belegen() {
     LaufzeichenSetzen();
     QString ordner;
     try {
-        ordner = form_.SpeicherPfad();
+        ordner = form_.speicherordner();
     } catch (const std::exception&) {
         return true; // nothing can be stored, so nothing can be overwritten; startup says why
     }
@@ -167,29 +164,16 @@ void EinzigeKopie::anfrageBeantworten(QLocalSocket* s) {
     while (s->canReadLine()) {
         const QByteArray anfrage = s->readLine().trimmed();
         if (anfrage == PortAnfrage) {
-            const UdpEmpfaenger* empfaenger = form_.IdUDPServer1;
-            s->write(empfaenger && empfaenger->aktiv()
-                         ? "port " + QByteArray::number(empfaenger->portIPv4()) + "\n"
-                         : QByteArray("port aus\n"));
+            const std::optional<uint16_t> port = form_.empfangsPort();
+            s->write(port ? "port " + QByteArray::number(*port) + "\n" : QByteArray("port aus\n"));
             s->flush();
         } else if (anfrage == BeendenAnfrage) {
-            // Once the request has been taken: the close may ask the user or wait for a save.
-            QTimer::singleShot(0, &form_, [this] { form_.close(); });
+            form_.schliessenAnfragen();
         } else {
-            fensterZeigen();
+            form_.nachVornHolen();
         }
         s->disconnectFromServer();
     }
-}
-
-// Brought to the front the way a pager does it: a request from the program itself would be
-// refused by a window manager that prevents focus stealing.
-void EinzigeKopie::fensterZeigen() {
-    if (!form_.isVisible())
-        return;
-    form_.setWindowState(form_.windowState() & ~Qt::WindowMinimized);
-    form_.raise();
-    form_.desktop().activateOwnWindow(form_.winId());
 }
 
 void EinzigeKopie::laeuftSchonMelden(const QString& ordner) {

@@ -15,7 +15,7 @@ class QLockFile;
 
 namespace fernwerk {
 
-class TForm1;
+class Hauptfenster;
 
 class EinzigeKopie : public QObject {
     Q_OBJECT
@@ -25,7 +25,7 @@ public:
     // The lock's file in the storage folder, held for the life of the program.
     static inline const QString SperrDatei = QStringLiteral("Fernwerk.lock");
 
-    explicit EinzigeKopie(TForm1& form, QObject* parent = nullptr);
+    explicit EinzigeKopie(Hauptfenster& form, QObject* parent = nullptr);
     ~EinzigeKopie() override;
 
     // Takes the storage folder for this copy (creating the folder when it is missing) and answers
@@ -55,10 +55,9 @@ private:
     enum class Belegung { Genommen, Belegt, KeineSperre };
     Belegung sperreNehmen(const QString& datei, const QString& name);
     static bool kopieAntwortet(const QString& name, int wartenMs);
-    void fensterZeigen();
     void laeuftSchonMelden(const QString& ordner);
 
-    TForm1& form_;
+    Hauptfenster& form_;
     std::unique_ptr<QLockFile> sperre_;
     std::unique_ptr<QLocalServer> server_;
     std::unique_ptr<QLocalServer> programmServer_;

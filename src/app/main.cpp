@@ -51,15 +51,12 @@ int main(int argc, char** argv) {
         PlatformDesktop platformDesktop;
         fernwerk::Desktop& desktop = platformDesktop;
 #endif
-        fernwerk::TForm1 form(desktop);
+        fernwerk::TForm1 tform(desktop);
+        fernwerk::Hauptfenster& form = tform;
         fernwerk::EinzigeKopie einzigeKopie(form);
         if (!einzigeKopie.belegen())
             return fernwerk::EinzigeKopie::LaeuftSchon;
-        fernwerk::SignalBeenden signalBeenden([&form] {
-            bool CanClose = false;
-            form.AnrufeBeenden(); // the program ends after this, saved or not
-            form.FormCloseQuery(CanClose);
-        });
+        fernwerk::SignalBeenden signalBeenden([&form] { form.beiSignalBeenden(); });
         signalBeenden.vorDemEnde = [&desktop] {
             try {
                 desktop.releaseAll();
@@ -73,7 +70,7 @@ int main(int argc, char** argv) {
 #else
         (void)wayland;
 #endif
-        form.show();
+        form.zeigen();
         return QApplication::exec();
     } catch (const std::exception& e) {
         fernwerk::StartFehlerMelden(QString::fromLocal8Bit(e.what()));

@@ -1,5 +1,7 @@
 target_sources(fernwerk_lib PRIVATE
     automation/AbspielProtokoll.h
+    automation/Anrufablauf.cpp
+    automation/Anrufablauf.h
     automation/Abspieler.cpp
     automation/Abspieler.h
     automation/Eingabetor.cpp

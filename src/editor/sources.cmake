@@ -1,4 +1,6 @@
 target_sources(fernwerk_lib PRIVATE
+    editor/Aufnahmen.cpp
+    editor/Aufnahmen.h
     editor/KlickAufnahme.cpp
     editor/KlickAufnahme.h
     editor/Schrittknoepfe.cpp

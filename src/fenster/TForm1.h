@@ -3,8 +3,9 @@
 // startup); this header is the window as a whole.
 #pragma once
 
-#include "automation/AbspielProtokoll.h"
-#include "automation/Tippverzoegerung.h"
+#include "automation/Anrufablauf.h"
+#include "editor/Aufnahmen.h"
+#include "fenster/Hauptfenster.h"
 #include "fenster/WaylandHinweis.h"
 #include "model/SchrittTabelle.h"
 #include "model/Tabelle.h"
@@ -13,11 +14,7 @@
 #include "steuerelemente/HotkeyFeld.h"
 #include "steuerelemente/LogFeld.h"
 #include "steuerelemente/TabellenAnsicht.h"
-#include "storage/IniDatei.h"
-#include "storage/KlickAnwendungen.h"
 
-#include <QMap>
-#include <QSet>
 #include <QVariant>
 #include <QWidget>
 
@@ -37,6 +34,7 @@ class QSpinBox;
 namespace fernwerk {
 
 class Rollbereich;
+class Speicherstand;
 class UdpEmpfaenger;
 
 // The controls of one automation slot.
@@ -72,7 +70,7 @@ struct Steuerelement {
     QObject* objekt; // the widget, model or listener; the table for a column
 };
 
-class TForm1 : public QWidget {
+class TForm1 : public QWidget, public Hauptfenster {
     Q_OBJECT
 public:
     static constexpr int DesignBreite = 1165;
@@ -91,7 +89,7 @@ public:
     // Startup and shutdown. starten() runs FormCreate under the error display and returns
     // whether it completed.
     void FormCreate();
-    bool starten();
+    bool starten() override;
     void FormCloseQuery(bool& CanClose);
     // For a close request that ends the program: the listener stops, and calls already received
     // (waiting behind a running replay) are dropped. The box "Port Aktiv" keeps its state.
@@ -104,15 +102,10 @@ public:
     // no slot is active.
     void naechstenSlotZeigen();
 
-    // Call handling.
+    // Call handling: the call's use case with the window's settings of this moment.
     void IdUDPServer1UDPRead(const QByteArray& daten);
-    // Whether the block list refuses the number; it enters the list once it has been typed.
-    bool RufnummernSperre(const QString& nummer);
-    void SperrlisteErgaenzen(const QString& nummer);
-    int32_t FindeNachstesWA();
-    // What the replay reads from the window: the typing delays and where its lines go.
+    // The typing delays, read from their fields at every key.
     Tippverzoegerung tippVerzoegerung() const;
-    AbspielProtokoll abspielProtokoll();
 
     // Step editing and the stop hotkey.
     void Btn_TabelleWA1ClickClick(QObject* sender);
@@ -146,7 +139,16 @@ public:
 
     // On a Wayland session where the program cannot type: Automatik types no call, the log line
     // says why and how to change it, and the same in a box once the window is shown.
-    void waylandHinweisGeben(WaylandLage lage);
+    void waylandHinweisGeben(WaylandLage lage) override;
+
+    // The window for the process around it.
+    void zeigen() override { show(); }
+    void nachVornHolen() override;
+    void schliessenAnfragen() override;
+    void beiSignalBeenden() override;
+    QString speicherordner() override { return SpeicherPfad(); }
+    void protokollieren(const QString& zeile) override;
+    std::optional<uint16_t> empfangsPort() const override;
 
     Desktop& desktop() { return desktop_; }
     const std::vector<Steuerelement>& erstellungsReihenfolge() const { return reihenfolge_; }
@@ -216,60 +218,37 @@ private:
     void Check_PortAktivPropertiesChange();
 
     void steuerelementeErstellen();
-    void slotErstellen(int n);
     void handlerVerbinden();
     SchrittTabelle schrittTabelle(int slot) const;
+    Anrufeinstellungen anrufeinstellungen() const;
+    Anrufablauf anrufablauf();
     void anrufVerpasst(const QString& nummer, const QString& grund);
     void verpasstAnzeigen(const QString& text);
-    void klickAnwendungenLaden(const QString& ordner);
-    void klickAnwendungenSpeichern(const QString& ordner);
-    void tabelleSpeichern(int index, const QString& pfad);
     const WhatsappSlot* slotVonKnopf(const QObject* sender, const QString& art) const;
     void setzeHoehe(int hoehe);
     // Keeps the window, frame included, on the screen it is on; see TForm1Passung.cpp.
     void einpassen(bool beimOeffnen);
     void rahmenPruefen();
     void mindestGroesseSetzen();
-    void aufnahmeZeigen(const WhatsappSlot& s, bool laeuft);
-    void stopTasteHalten(bool halten);
+    Aufnahmen aufnahmenBinden();
+    bool stopTasteHalten(bool halten);
     void startAbbruchZeigen();
-    void einstellungenSchreiben(const QString& iniPfad);
+    std::unique_ptr<Speicherstand> speicherstandBinden();
     void statusFarbeSetzen(CheckBox* box);
     // Runs the call once the event loop runs, that is after the program entry has shown the
     // window.
     void nachDemZeigen(std::function<void()> aufruf);
-    void bedienungEinrichten();
-    template <typename T> T* merken(T* objekt, Steuerelement::Art art);
-    void merkeSpalte(const QString& name, Tabelle* tabelle);
 
     Desktop& desktop_;
     std::vector<Steuerelement> reihenfolge_;
     bool deaktivierungEingehaengt_ = false;
     bool startLaeuft_ = false;               // FormCreate is running
     bool hotkeyEingerichtet_ = false;        // HotkeyRegistrieren has run
-    bool stopTasteGehalten_ = false;         // held for the running recording only
-    int aufnahmeTiefe_ = 0;                  // nested click recordings running
     int abspielTiefe_ = 0;                   // replays running (nested by calls during waits)
     std::optional<WaylandLage> ohneEingabe_; // a Wayland session the program cannot type on
-    // Rows of running recordings that have no point outside the window yet: not saved.
-    std::vector<ZeilenHandle> zeilenOhnePunkt_;
-    std::array<int, SlotAnzahl> aufnahmenImSlot_{}; // of those, per slot
+    Aufnahmen aufnahmen_ = aufnahmenBinden();
     int markierterSlot_ = 0;
-    // What the last restore reached; a save writes back only that unless it completed.
-    struct Wiederhergestellt {
-        bool vollstaendig = false;
-        QSet<QString> steuerelemente;
-        bool geometrie = false;
-        std::array<bool, SlotAnzahl + 1> tabellen{};
-        QString datei; // the file being read, or last read
-        // After a restore that stopped early: the controls it did not reach, with their values
-        // at that moment.
-        QMap<QString, QVariant> beimAbbruch;
-    } wiederhergestellt_;
-    // The settings file as the start found it: its encoding, kept for every save of this run,
-    // and whether it could not be read at all (then no save touches it).
-    std::optional<IniDatei::Kodierung> iniKodierung_;
-    bool iniUnlesbar_ = false;
+    std::unique_ptr<Speicherstand> speicherstand_; // made once the controls are there
     // What the screen leaves the window inside its frame; unlimited until the window is shown.
     QSize platz_{QWIDGETSIZE_MAX, QWIDGETSIZE_MAX};
     // Since the window was last shown: the window manager has mapped it, its frame has been seen.
@@ -278,10 +257,6 @@ private:
     // It was to open with its top left corner beyond the screen's edges.
     bool eckeDraussen_ = false;
     bool bildschirmVerbunden_ = false;
-    // The click applications' file could not be read nor set aside: no save touches it.
-    bool klickAnwendungenLassen_ = false;
-    // The start said that the file is missing: the saves write it, even without an entry.
-    bool klickAnwendungenFehltGemeldet_ = false;
 };
 
 } // namespace fernwerk

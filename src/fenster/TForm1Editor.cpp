@@ -20,53 +20,36 @@ const WhatsappSlot* TForm1::slotVonKnopf(const QObject* sender, const QString& a
 }
 
 // Points where the window itself is on top are not recorded: replayed, they would press the
-// window's own buttons (a Click button there starts a recording in the middle of a call). The
-// row keeps the last point outside the window, and the application on top there is remembered
-// for it; a recording that never left the window leaves no row behind, and until it has a point
-// its row is not saved.
+// window's own buttons (a Click button there starts a recording in the middle of a call).
 void TForm1::Btn_TabelleWA1ClickClick(QObject* sender) {
     const WhatsappSlot* s = slotVonKnopf(sender, QStringLiteral("Click"));
     if (!s)
         return;
-    const int slot = static_cast<int>(s - whatsapp.data()) + 1;
-    const SchrittTabelle tabelle = schrittTabelle(slot);
-    const ZeilenHandle zeile = KlickZeileAnhaengen(tabelle);
-    zeilenOhnePunkt_.push_back(zeile);
-    AufnahmeLaeuft = true;
-    if (++aufnahmeTiefe_ == 1)
-        stopTasteHalten(true);
-    aufnahmeZeigen(*s, true);
-    const KlickAufnahmeUmgebung umgebung{
-        desktop_, [this](const FensterInfo& f) { return EigenesFenster(f); },
-        [this] { return AufnahmeLaeuft; }, [&] { std::erase(zeilenOhnePunkt_, zeile); }};
-    const std::optional<AufgenommenerPunkt> aufgenommen = KlickAufnehmen(umgebung, zeile, tabelle);
-    std::erase(zeilenOhnePunkt_, zeile);
-    if (zeile.isValid()) {
-        if (aufgenommen)
-            KlickAnwendungMerken(klickAnwendungen, slot, *aufgenommen);
-        else
-            s->tabelle->loeschen(zeile);
-    }
-    aufnahmeZeigen(*s, false);
-    if (--aufnahmeTiefe_ == 0) {
-        AufnahmeLaeuft = false;
-        stopTasteHalten(false);
-    }
+    aufnahmen_.klickAufnehmen(schrittTabelle(static_cast<int>(s - whatsapp.data()) + 1),
+                              klickAnwendungen,
+                              {desktop_,
+                               [this](const FensterInfo& f) { return EigenesFenster(f); },
+                               [this] { return AufnahmeLaeuft; },
+                               {}});
     desktop_.activateOwnWindow(winId());
 }
 
-// The slot's Click button stays pressed and coloured while any of its recordings runs.
-void TForm1::aufnahmeZeigen(const WhatsappSlot& s, bool laeuft) {
-    int& laufend = aufnahmenImSlot_[static_cast<size_t>(&s - whatsapp.data())];
-    laufend += laeuft ? 1 : -1;
-    s.click->setDown(laufend > 0);
-    if (laufend > 0) {
-        QPalette p = s.click->palette();
-        p.setColor(QPalette::Button, AufnahmeFarbe);
-        s.click->setPalette(p);
-    } else {
-        s.click->setPalette(QPalette());
-    }
+Aufnahmen TForm1::aufnahmenBinden() {
+    const Aufnahmen::Stoptaste stoptaste{[this] { return stopTasteHalten(true); },
+                                         [this] { stopTasteHalten(false); }};
+    // The slot's Click button stays pressed and coloured while any of its recordings runs.
+    const auto knopf = [this](int slot, bool gedrueckt) {
+        QPushButton* click = whatsapp[static_cast<size_t>(slot - 1)].click;
+        click->setDown(gedrueckt);
+        if (gedrueckt) {
+            QPalette p = click->palette();
+            p.setColor(QPalette::Button, AufnahmeFarbe);
+            click->setPalette(p);
+        } else {
+            click->setPalette(QPalette());
+        }
+    };
+    return Aufnahmen(stoptaste, {knopf, [this](bool laeuft) { AufnahmeLaeuft = laeuft; }});
 }
 
 void TForm1::Btn_TabelleWA1PasteClick(QObject* sender) {
@@ -107,17 +90,16 @@ void TForm1::HotkeyRegistrieren() {
         desktop_.holdStopKey(winId());
 }
 
-// Where the desktop takes the stop key away from every other application, it is held only while
-// a recording runs.
-void TForm1::stopTasteHalten(bool halten) {
+// Where the desktop takes the stop key away from every other application, it is held for a
+// recording only; elsewhere it stays held from the start.
+bool TForm1::stopTasteHalten(bool halten) {
     if (!hotkeyEingerichtet_ || !desktop_.stopKeyOnlyWhileNeeded())
-        return;
-    if (halten) {
-        stopTasteGehalten_ = desktop_.holdStopKey(winId());
-    } else if (stopTasteGehalten_) {
+        return false;
+    if (!halten) {
         desktop_.releaseStopKey();
-        stopTasteGehalten_ = false;
+        return false;
     }
+    return desktop_.holdStopKey(winId());
 }
 
 } // namespace fernwerk

@@ -3,6 +3,7 @@
 
 #include "fenster/Tools.h"
 #include "fenster/WaylandHinweis.h"
+#include "intake/UdpEmpfaenger.h"
 
 #include "Version.h"
 
@@ -77,6 +78,37 @@ void TForm1::FormCloseQuery(bool& CanClose) {
         s.ansicht->editorUebernehmen();
     EinstellungenSpeichern();
     CanClose = true;
+}
+
+// Brought to the front the way a pager does it: a request from the program itself would be
+// refused by a window manager that prevents focus stealing.
+void TForm1::nachVornHolen() {
+    if (!isVisible())
+        return;
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    raise();
+    desktop_.activateOwnWindow(winId());
+}
+
+// The close may ask the user or wait for a save: not from inside the request's handler.
+void TForm1::schliessenAnfragen() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
+
+void TForm1::beiSignalBeenden() {
+    bool CanClose = false;
+    AnrufeBeenden(); // the program ends after this, saved or not
+    FormCloseQuery(CanClose);
+}
+
+void TForm1::protokollieren(const QString& zeile) {
+    LogZeile(cxMemo1, zeile, true);
+}
+
+std::optional<uint16_t> TForm1::empfangsPort() const {
+    if (!IdUDPServer1 || !IdUDPServer1->aktiv())
+        return std::nullopt;
+    return IdUDPServer1->portIPv4();
 }
 
 } // namespace fernwerk

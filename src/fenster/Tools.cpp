@@ -11,25 +11,6 @@ QString LogStempel(const QTime& zeit) {
     return zeit.toString(QStringLiteral("HH:mm:ss:zzz"));
 }
 
-QString SteuerzeichenSichtbar(const QString& text) {
-    QString sichtbar;
-    sichtbar.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u >= 0x20 && u != 0x7F)
-            sichtbar += c;
-        else if (u == u'\n')
-            sichtbar += QStringLiteral("\\n");
-        else if (u == u'\r')
-            sichtbar += QStringLiteral("\\r");
-        else if (u == u'\t')
-            sichtbar += QStringLiteral("\\t");
-        else
-            sichtbar += QStringLiteral("\\x%1").arg(static_cast<int>(u), 2, 16, QLatin1Char('0'));
-    }
-    return sichtbar;
-}
-
 void LogZeile(QPlainTextEdit* panel, const QString& text, bool flag) {
     if (!flag || !panel)
         return;

@@ -1,11 +1,14 @@
 # The window: TForm1, its creation order and its handlers.
 target_sources(fernwerk_lib PRIVATE
+    fenster/Bedienung.cpp
     fenster/Benachrichtigung.cpp
     fenster/Benachrichtigung.h
+    fenster/Hauptfenster.h
+    fenster/Steuerelementbau.cpp
+    fenster/Steuerelementbau.h
     fenster/TForm1.cpp
     fenster/TForm1.h
     fenster/TForm1Anruf.cpp
-    fenster/TForm1Bedienung.cpp
     fenster/TForm1Editor.cpp
     fenster/TForm1Einstellungen.cpp
     fenster/TForm1Passung.cpp

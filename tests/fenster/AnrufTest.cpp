@@ -1,8 +1,6 @@
 #include "FensterFixture.h"
 
-#include "automation/Eingabetor.h"
-#include "automation/Feldzerlegung.h"
-
+#include <QLabel>
 #include <QLineEdit>
 #include <QRegularExpression>
 #include <QSpinBox>
@@ -28,132 +26,108 @@ struct AnrufFixture : FensterFixture {
         for (int n : aktiveSlots)
             form->whatsapp[n - 1].aktiv->setzeStatus(true);
     }
-    // Types through a gate of its own with the window's delays and log, as a Paste row would.
-    void tippen(const QString& text) {
-        const KlickAnwendungen keine;
-        Eingabetor tor(
-            desktop, 1, keine, [](const FensterInfo&) { return false; }, form->tippVerzoegerung(),
-            form->abspielProtokoll());
-        Entscheidung e = tor.pruefen(Tippwunsch{text});
-        ASSERT_TRUE(e.erlaubt());
-        tor.senden(std::move(e).freigabe());
-    }
 };
 
 } // namespace
 
-TEST_F(AnrufFixture, DatagramTextBecomesLogLinesAndClipboard) {
+// The window hands a call its settings and shows what came of it: every end of a call once, by
+// the controls a user sets.
+TEST_F(AnrufFixture, EachEndOfACallShowsInTheWindow) {
     struct Fall {
+        const char* was;
         QByteArray daten;
-        bool voranstellen;
-        const char* prefix;
-        const char* nummer; // nullptr: processing ends after the "UDP: " line
+        std::function<void()> vorher;
+        const char* letzteZeile;
+        const char* zwischenablage;
+        bool markiert; // the missed-call mark shows, with a notification
+        int32_t slot;  // the rotation's slot afterwards
+        QStringList sperrliste;
     };
     const Fall faelle[] = {
-        {"1#2#3#4#5#6#030#x", false, "", "030"},
-        {"1#2#3#4#5#6#030#x", true, "+49", "+4930"},
-        {"1#2#3#4#5#6", false, "", nullptr},
-        {"1#2#3#4#5#6#", false, "", nullptr},
-        {"1##3#4#5#6#030", false, "", "030"},
-        {" 1 # 2 # 3 # 4 # 5 # 6 # 030 ", false, "", "030"},
-        {"1#2#3#4#5#6#030 12", false, "", "030"},
-        {"1#2#3#4#5#6#030 12", true, "+49", "+4930"},
-        {"1#2#3#4#5#6#\"0 12\"", false, "", "012"},
-        {"1#2#3#4#5#6#+4-30", true, "+49", "430"},
-        {"1#2#3#4#5#6#004", false, "", "04"},
-        {"1#2#3#4#5#6#004", true, "+49", "+494"},
-        {"1#2#3#4#5#6#0", false, "", "0"},
-        {"1#2#3#4#5#6#00", false, "", "0"},
-        {"1#2#3#4#5#6#0", true, "", ""},
-        {"1#2#3#4#5#6#00", true, "", ""},
-        {"1#2#3#4#5#6#Hans", false, "", nullptr},
-        {QByteArray("1#2#3#4#5#6\0#030", 16), false, "", nullptr},
-        {QByteArray("1#2#3#4#5#6#030\0#4", 17), false, "", "030"},
-        {"", false, "", nullptr},
-        {"1#2#3#4#5#6#0301234\xE4", false, "", "0301234"},
+        {"typed",
+         "1#2#3#4#5#6#030",
+         [] {},
+         "Whatsapp 2: 030 eingetippt in „Ziel“",
+         "030",
+         false,
+         2,
+         {"030"}},
+        {"not typed",
+         "1#2#3#4#5#6#030",
+         [&] { desktop.fokus = {}; },
+         "Whatsapp 2: Schritt 1 abgebrochen, Fokus liegt auf keinem Anwendungsfenster. Vor "
+         "„Paste“ einen Klick in das Eingabefeld des Messengers aufnehmen.",
+         "030",
+         true,
+         2,
+         {}},
+        {"blocked",
+         "1#2#3#4#5#6#030",
+         [&] {
+             form->Tabelle_Sperrliste->setzeZelle(form->Tabelle_Sperrliste->anhaengen(), 0, "030");
+         },
+         "Rufnummer030 gesperrt.",
+         "030",
+         false,
+         0,
+         {"030"}},
+        {"no active slot",
+         "1#2#3#4#5#6#030",
+         [&] { form->whatsapp[1].aktiv->setzeStatus(false); },
+         "Kein Whatsapp Aktiv",
+         "030",
+         true,
+         0,
+         {}},
+        {"no number",
+         "1#2#3#4#5#6",
+         [] {},
+         "Kein siebtes Feld im Datagramm: keine Rufnummer",
+         "vorher",
+         false,
+         0,
+         {}},
+        {"Automatik off",
+         "1#2#3#4#5#6#030 1",
+         [&] { form->Check_Automatik->setzeStatus(false); },
+         "Rufnummer: +4930",
+         "+4930",
+         false,
+         0,
+         {}},
     };
     for (const Fall& f : faelle) {
-        SCOPED_TRACE(f.daten.toStdString());
+        SCOPED_TRACE(f.was);
         form->Btn_ClearClick();
+        form->Tabelle_Sperrliste->leeren();
+        form->whatsapp[1].tabelle->leeren();
+        form->AktivesWhatsapp = 0;
+        benachrichtigungen.clear();
         desktop.zwischenablage = "vorher";
-        form->Check_VorneAnstellen->setzeStatus(f.voranstellen);
-        form->EditText_RufnummernPrafix->setText(f.prefix);
+        desktop.fokus = desktop.unbedeckt;
+        automatik({2});
+        form->Check_RufnummernSperren->setzeStatus(true);
+        form->Check_VorneAnstellen->setzeStatus(f.daten.endsWith(" 1"));
+        form->EditText_RufnummernPrafix->setText("+49");
+        schritte(2, {{"Paste", nullptr, nullptr}});
+        // A visible mark from before: a typed call takes it away, any other end leaves one.
+        form->Label_VerpassterAnruf->setText("alt");
+        form->Label_VerpassterAnruf->setVisible(true);
+        f.vorher();
         anruf(f.daten);
-        QStringList erwartet{"UDP: " + SteuerzeichenSichtbar(DecodeUsAscii(f.daten))};
-        if (FelderZerlegen(DecodeUsAscii(f.daten)).size() < 7)
-            erwartet << QStringLiteral("Kein siebtes Feld im Datagramm: keine Rufnummer");
-        if (f.nummer)
-            erwartet << QStringLiteral("Rufnummer: ") + f.nummer;
-        // The log shows the text as decoded, control characters written out; compare without
-        // the stamps.
-        const QString log = form->logText();
-        QStringList zeilen;
-        for (const QString& z : log.split(u'\n'))
-            zeilen << z.mid(z.indexOf(QStringLiteral(">: ")) + 3);
-        EXPECT_EQ(zeilen, erwartet);
-        EXPECT_EQ(desktop.zwischenablage, f.nummer ? QString(f.nummer) : QString("vorher"));
+        EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.letzteZeile));
+        EXPECT_EQ(desktop.zwischenablage, f.zwischenablage);
+        EXPECT_EQ(form->AktivesWhatsapp, f.slot);
+        EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), f.sperrliste);
+        EXPECT_EQ(benachrichtigungen.size(), f.markiert ? 1 : 0);
+        const bool getippt = QString(f.was) == "typed";
+        EXPECT_EQ(form->Label_VerpassterAnruf->isVisibleTo(form.get()), !getippt);
+        if (f.markiert)
+            EXPECT_TRUE(form->Label_VerpassterAnruf->text().contains(": 030, "))
+                << form->Label_VerpassterAnruf->text().toStdString();
+        else
+            EXPECT_EQ(form->Label_VerpassterAnruf->text(), getippt ? "" : "alt");
     }
-    EXPECT_EQ(form->Tabelle_Sperrliste->anzahlZeilen(), 0) << "Automatik off: no block list";
-    EXPECT_EQ(form->AktivesWhatsapp, 0) << "Automatik off: no rotation";
-}
-
-TEST_F(AnrufFixture, RotationTakesTheActiveSlotsInTurn) {
-    automatik({2, 5});
-    QStringList gewaehlt;
-    for (int i = 0; i < 4; ++i) {
-        anruf("1#2#3#4#5#6#030");
-        gewaehlt << logZeilen().last();
-    }
-    EXPECT_EQ(gewaehlt, (QStringList{"Aktives Whatsapp: 2", "Aktives Whatsapp: 5",
-                                     "Aktives Whatsapp: 2", "Aktives Whatsapp: 5"}));
-    form->whatsapp[4].aktiv->setzeStatus(false);
-    form->whatsapp[0].aktiv->setzeStatus(true);
-    form->whatsapp[2].aktiv->setzeStatus(true);
-    anruf("1#2#3#4#5#6#030");
-    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 1");
-}
-
-TEST_F(AnrufFixture, BlockListLetsANumberThroughOnceAndHoldsTheRotation) {
-    automatik({1, 2});
-    schritte(1, {{"Paste", nullptr, nullptr}});
-    schritte(2, {{"Paste", nullptr, nullptr}});
-    form->Check_RufnummernSperren->setzeStatus(true);
-    anruf("1#2#3#4#5#6#030");
-    anruf("1#2#3#4#5#6#030");
-    anruf("1#2#3#4#5#6#040");
-    EXPECT_EQ(logZeilen(),
-              (QStringList{"UDP: 1#2#3#4#5#6#030", "Rufnummer: 030", "Aktives Whatsapp: 1",
-                           "Whatsapp 1: 030 eingetippt in „Ziel“", "UDP: 1#2#3#4#5#6#030",
-                           "Rufnummer: 030", "Rufnummer030 gesperrt.", "UDP: 1#2#3#4#5#6#040",
-                           "Rufnummer: 040", "Aktives Whatsapp: 2",
-                           "Whatsapp 2: 040 eingetippt in „Ziel“"}));
-    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), (QStringList{"030", "040"}));
-}
-
-// A number enters the block list only once it has been typed: a call that found no active slot,
-// or a slot without a Paste row, lets the same caller through the next time.
-TEST_F(AnrufFixture, ANumberIsBlockedOnlyOnceItWasTyped) {
-    automatik({});
-    form->Check_RufnummernSperren->setzeStatus(true);
-    anruf("1#2#3#4#5#6#030");
-    EXPECT_EQ(logZeilen().last(), "Kein Whatsapp Aktiv");
-    EXPECT_EQ(form->AktivesWhatsapp, 0);
-    EXPECT_TRUE(spalte(form->Tabelle_Sperrliste, 0).isEmpty());
-    EXPECT_EQ(benachrichtigungen,
-              QStringList{"Anruf 030 nicht eingetippt: kein Whatsapp aktiv. Die Nummer liegt in "
-                          "der Zwischenablage."});
-    form->whatsapp[3].aktiv->setzeStatus(true);
-    schritte(4, {{"Warten", "1", nullptr}});
-    anruf("1#2#3#4#5#6#030");
-    EXPECT_EQ(logZeilen().last(), "Aktives Whatsapp: 4");
-    EXPECT_TRUE(spalte(form->Tabelle_Sperrliste, 0).isEmpty());
-    schritte(4, {{"Paste", nullptr, nullptr}});
-    anruf("1#2#3#4#5#6#030");
-    EXPECT_EQ(logZeilen().last(), "Whatsapp 4: 030 eingetippt in „Ziel“");
-    anruf("1#2#3#4#5#6#030");
-    EXPECT_EQ(logZeilen().last(), "Rufnummer030 gesperrt.");
-    EXPECT_EQ(spalte(form->Tabelle_Sperrliste, 0), QStringList{"030"});
-    EXPECT_EQ(benachrichtigungen.size(), 1) << "only the call without an active slot was missed";
 }
 
 TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
@@ -190,102 +164,12 @@ TEST_F(AnrufFixture, ReplayIssuesExactlyTheStepsOfTheTable) {
            "each point and, for points without a record, its place, the focus before typing";
 }
 
-TEST_F(AnrufFixture, TypingTwelveWithDelaysWaitsBetweenEveryKeyEvent) {
-    form->EditSpinKeyDownKeyUpDelay->setValue(30);
-    form->EditSpinKey2KeyDelay->setValue(50);
-    form->Check_DebugNachrichten->setzeStatus(true);
-    desktop.tick = 1000;
-    tippen("12");
-    uint32_t tick = 1000;
-    QStringList folge;
-    for (const QString& a : desktop.aufrufe) {
-        if (a.startsWith("sleep(") || a.startsWith("waitForEvents("))
-            tick += desktop.tickProSleep;
-        if (a.contains("Character("))
-            folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
-    }
-    EXPECT_EQ(folge, (QStringList{"pressCharacter(1)@0", "releaseCharacter(1)@30",
-                                  "pressCharacter(2)@80", "releaseCharacter(2)@110"}));
-    EXPECT_EQ(desktop.tick - 1000, 160u);
-    EXPECT_EQ(logZeilen(), (QStringList{"Taste 1 gedrückt.", "Taste 2 gedrückt."}));
-    EXPECT_EQ(desktop.tippfolgen, 1) << "the number's keys are one sequence for the desktop";
-    EXPECT_EQ(desktop.tastenOhneTippfolge, 0);
-    EXPECT_EQ(desktop.tippfolgeTiefe, 0);
-
-    desktop.aufrufe.clear();
-    tippen("");
-    EXPECT_TRUE(desktop.aufrufe.isEmpty());
-    form->EditSpinKeyDownKeyUpDelay->setValue(0);
-    form->EditSpinKey2KeyDelay->setValue(-5); // a negative delay does not wait
-    tippen("1");
-    EXPECT_FALSE(desktop.aufrufe.contains("processEvents"));
-}
-
-// A character is held over the key-down delay; one that no key of the layout types is left out
-// with the same pauses, so the next key keeps its time, and the debug log says so.
-TEST_F(AnrufFixture, ACharacterWithoutAKeyIsLeftOutWithItsPauses) {
-    form->EditSpinKeyDownKeyUpDelay->setValue(30);
-    form->EditSpinKey2KeyDelay->setValue(5);
-    form->Check_DebugNachrichten->setzeStatus(true);
-    desktop.ohneTaste = QStringLiteral("ж");
-    const struct {
-        QString zeichen;
-        QStringList folge;
-        const char* log;
-    } faelle[] = {
-        {"+", {"pressCharacter(+)@0", "releaseCharacter(+)@30"}, "Taste + gedrückt."},
-        {QStringLiteral("ж"), {"pressCharacter(ж) ohne Taste@0"}, "Keine Taste für ж."},
-    };
-    for (const auto& f : faelle) {
-        desktop.aufrufe.clear();
-        desktop.tick = 1000;
-        tippen(f.zeichen);
-        uint32_t tick = 1000;
-        QStringList folge;
-        for (const QString& a : desktop.aufrufe) {
-            if (a.startsWith("sleep(") || a.startsWith("waitForEvents("))
-                tick += desktop.tickProSleep;
-            if (a.contains("Character("))
-                folge << QStringLiteral("%1@%2").arg(a).arg(tick - 1000);
-        }
-        EXPECT_EQ(folge, f.folge) << f.zeichen.toStdString();
-        EXPECT_EQ(desktop.tick - 1000, 35u) << f.zeichen.toStdString();
-        EXPECT_EQ(logZeilen().last(), QString::fromUtf8(f.log));
-    }
-    EXPECT_EQ(desktop.getippt, "+");
-}
-
 TEST_F(AnrufFixture, NegativeWaitDoesNotFreezeTheReplay) {
     automatik({1});
     schritte(1, {{"Warten", "-5", nullptr}, {"Paste", nullptr, nullptr}});
     anruf("1#2#3#4#5#6#7");
     EXPECT_FALSE(desktop.aufrufe.contains("processEvents"));
     EXPECT_TRUE(desktop.aufrufe.contains("pressCharacter(7)"));
-}
-
-// A datagram's line breaks and control characters cannot forge log lines: the "UDP: " line shows
-// them written out and stays one line; the number is taken as before.
-TEST_F(AnrufFixture, ControlCharactersOfADatagramShowAsEscapesOnItsOneLogLine) {
-    const struct {
-        QByteArray daten;
-        const char* zeile;
-        const char* nummer;
-    } faelle[] = {
-        {"1#2#3#4#5#6#0301234\n<12:00:00:000>: Rufnummer: 0999999#",
-         "UDP: 1#2#3#4#5#6#0301234\\n<12:00:00:000>: Rufnummer: 0999999#", "0301234"},
-        {"1#2#3#4#5#6#030\r\n", "UDP: 1#2#3#4#5#6#030\\r\\n", "030"},
-        {"1#2#3#4#5#6#\a030\t\x1b[2J\x7f", "UDP: 1#2#3#4#5#6#\\x07030\\t\\x1b[2J\\x7f", "030"},
-        {QByteArray("1#2#3#4#5#6#030\0#4", 18), "UDP: 1#2#3#4#5#6#030\\x00#4", "030"},
-        {"1#2#3#4#5#6#0301 \\n", "UDP: 1#2#3#4#5#6#0301 \\n", "0301"},
-    };
-    for (const auto& f : faelle) {
-        SCOPED_TRACE(f.zeile);
-        form->Btn_ClearClick();
-        anruf(f.daten);
-        EXPECT_EQ(logZeilen(), (QStringList{f.zeile, QStringLiteral("Rufnummer: ") + f.nummer}));
-        EXPECT_EQ(form->logText().count(u'\n'), 1) << "two lines, no more";
-        EXPECT_EQ(desktop.zwischenablage, f.nummer);
-    }
 }
 
 TEST_F(AnrufFixture, RowsDeletedDuringAWaitEndTheReplayWithALogLine) {

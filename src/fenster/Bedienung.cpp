@@ -1,6 +1,6 @@
 // The window by keyboard and for assistive tools: the order in which Tab walks the controls,
 // a one-line tooltip for each and the names screen readers announce.
-#include "fenster/TForm1.h"
+#include "fenster/Steuerelementbau.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
@@ -21,44 +21,44 @@ void beschreiben(QWidget* w, const QString& name, const QString& hilfe) {
 
 // Tab follows the window as it is read: the top strip from left to right, the six slots, the
 // block list, the log; then it starts again at the port.
-void TForm1::bedienungEinrichten() {
-    beschreiben(cxSpinEdit1, QStringLiteral("Port"),
+void BedienungEinrichten(TForm1& f) {
+    beschreiben(f.cxSpinEdit1, QStringLiteral("Port"),
                 QStringLiteral("UDP-Port, an den die Telefonanlage ihre Anrufe schickt"));
-    beschreiben(Check_PortAktiv, QStringLiteral("Port Aktiv"),
+    beschreiben(f.Check_PortAktiv, QStringLiteral("Port Aktiv"),
                 QStringLiteral("Empfang der Anrufe auf dem Port ein- oder ausschalten"));
     beschreiben(
-        Check_Automatik, QStringLiteral("Automatik"),
+        f.Check_Automatik, QStringLiteral("Automatik"),
         QStringLiteral("Rufnummer jedes Anrufs in das nächste aktive Whatsapp-Fenster eingeben"));
-    beschreiben(EditText_RufnummernPrafix, QStringLiteral("Präfix"),
+    beschreiben(f.EditText_RufnummernPrafix, QStringLiteral("Präfix"),
                 QStringLiteral("Text, der mit „Voranstellen“ eine führende 0 der Rufnummer "
                                "ersetzt"));
-    beschreiben(Check_VorneAnstellen, QStringLiteral("Voranstellen"),
+    beschreiben(f.Check_VorneAnstellen, QStringLiteral("Voranstellen"),
                 QStringLiteral("Eine führende 0 der Rufnummer durch das Präfix ersetzen"));
-    beschreiben(EditSpin_WarteZeit1, QStringLiteral("Abstand Andere"),
+    beschreiben(f.EditSpin_WarteZeit1, QStringLiteral("Abstand Andere"),
                 QStringLiteral("Wird gespeichert, wirkt aber auf keinen Anruf"));
-    beschreiben(Check_DebugNachrichten, QStringLiteral("Debug Nachrichten"),
+    beschreiben(f.Check_DebugNachrichten, QStringLiteral("Debug Nachrichten"),
                 QStringLiteral("Jeden Schritt eines Anrufs im Protokoll zeigen"));
-    beschreiben(EditSpinKeyDownKeyUpDelay, QStringLiteral("Key down Key up"),
+    beschreiben(f.EditSpinKeyDownKeyUpDelay, QStringLiteral("Key down Key up"),
                 QStringLiteral("Millisekunden zwischen Drücken und Loslassen einer Taste"));
-    beschreiben(EditSpinKey2KeyDelay, QStringLiteral("Key > Key"),
+    beschreiben(f.EditSpinKey2KeyDelay, QStringLiteral("Key > Key"),
                 QStringLiteral("Millisekunden nach jeder Taste bis zur nächsten"));
-    beschreiben(Check_FensterVorholen, QStringLiteral("Fenster nach vorn holen"),
+    beschreiben(f.Check_FensterVorholen, QStringLiteral("Fenster nach vorn holen"),
                 QStringLiteral("Verdeckten, minimierten oder verschobenen Messenger beim Anruf "
                                "nach vorn holen"));
 
-    std::vector<QWidget*> reihe = {cxSpinEdit1,
-                                   Check_PortAktiv,
-                                   Check_Automatik,
-                                   EditText_RufnummernPrafix,
-                                   Check_VorneAnstellen,
-                                   EditSpin_WarteZeit1,
-                                   Check_DebugNachrichten,
-                                   EditSpinKeyDownKeyUpDelay,
-                                   EditSpinKey2KeyDelay,
-                                   Check_FensterVorholen};
+    std::vector<QWidget*> reihe = {f.cxSpinEdit1,
+                                   f.Check_PortAktiv,
+                                   f.Check_Automatik,
+                                   f.EditText_RufnummernPrafix,
+                                   f.Check_VorneAnstellen,
+                                   f.EditSpin_WarteZeit1,
+                                   f.Check_DebugNachrichten,
+                                   f.EditSpinKeyDownKeyUpDelay,
+                                   f.EditSpinKey2KeyDelay,
+                                   f.Check_FensterVorholen};
 
     for (int n = 1; n <= SlotAnzahl; ++n) {
-        const WhatsappSlot& s = whatsapp[n - 1];
+        const WhatsappSlot& s = f.whatsapp[n - 1];
         const QString slot = QStringLiteral("Whatsapp %1").arg(n);
         beschreiben(s.ansicht, QStringLiteral("Schritte ") + slot,
                     QStringLiteral("Schritte von %1, von oben nach unten abgespielt; "
@@ -79,21 +79,21 @@ void TForm1::bedienungEinrichten() {
         reihe.insert(reihe.end(), {s.ansicht, s.click, s.paste, s.warten, s.loeschen, s.aktiv});
     }
 
-    beschreiben(Tabelle_SperrlisteAnsicht, QStringLiteral("Rufnummern Sperre"),
+    beschreiben(f.Tabelle_SperrlisteAnsicht, QStringLiteral("Rufnummern Sperre"),
                 QStringLiteral("Gesperrte Rufnummern; ein Doppelklick leert die Liste"));
-    beschreiben(Btn_RufnummernSperreClear, QStringLiteral("Clear Rufnummern Sperre"),
+    beschreiben(f.Btn_RufnummernSperreClear, QStringLiteral("Clear Rufnummern Sperre"),
                 QStringLiteral("Die Liste der gesperrten Rufnummern leeren"));
-    beschreiben(Check_RufnummernSperren, QStringLiteral("Rufnummern Sperren"),
+    beschreiben(f.Check_RufnummernSperren, QStringLiteral("Rufnummern Sperren"),
                 QStringLiteral("Jede Rufnummer nur beim ersten Anruf eingeben, danach sperren"));
-    beschreiben(cxMemo1, QStringLiteral("Protokoll"),
+    beschreiben(f.cxMemo1, QStringLiteral("Protokoll"),
                 QStringLiteral("Protokoll der Anrufe; es wird nicht gespeichert"));
-    beschreiben(Btn_Clear, QStringLiteral("Clear Protokoll"),
+    beschreiben(f.Btn_Clear, QStringLiteral("Clear Protokoll"),
                 QStringLiteral("Das Protokoll leeren"));
-    reihe.insert(reihe.end(), {Tabelle_SperrlisteAnsicht, Btn_RufnummernSperreClear,
-                               Check_RufnummernSperren, cxMemo1, Btn_Clear});
+    reihe.insert(reihe.end(), {f.Tabelle_SperrlisteAnsicht, f.Btn_RufnummernSperreClear,
+                               f.Check_RufnummernSperren, f.cxMemo1, f.Btn_Clear});
 
     for (size_t i = 0; i + 1 < reihe.size(); ++i)
-        setTabOrder(reihe[i], reihe[i + 1]);
+        QWidget::setTabOrder(reihe[i], reihe[i + 1]);
 }
 
 } // namespace fernwerk
