@@ -64,6 +64,7 @@ struct AnrufablaufFixture : ::testing::Test {
     Anrufergebnis anruf(const QByteArray& daten) {
         bericht.zeilen.clear();
         desktop.aufrufe.clear();
+        desktop.getippt.clear();
         return ablauf().anruf(daten, einstellungen, bericht);
     }
     void automatik(std::initializer_list<int> aktiveSlots) {
