@@ -77,12 +77,15 @@ void Eingabetor::klicken(const Freigabe::Klick& klick) {
     }
 }
 
-// Typed only once every key went out: a desktop that refused a key leaves the call untyped.
+// Typed only once every key went out: a desktop that refused a key leaves the call untyped. A
+// named key is no number: a table that only presses keys has typed nothing, and a window that
+// took only a key has not shown that a click point is the messenger's.
 void Eingabetor::tippen(const Freigabe::Tippen& t) {
-    if (t.was.taste)
+    if (t.was.taste) {
         tasteTippen(desktop_, *t.was.taste, verzoegerung_);
-    else
-        nummerTippen(desktop_, t.was.text, verzoegerung_, protokoll_);
+        return;
+    }
+    nummerTippen(desktop_, t.was.text, verzoegerung_, protokoll_);
     getipptIn_ = t.fokus;
     for (const auto& [punkt, anwendung] : unbestaetigt_)
         if (anwendung.anwendung == t.fokus.anwendung)

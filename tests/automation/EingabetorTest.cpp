@@ -80,6 +80,7 @@ TEST(Eingabetor, ANamedKeyIsTypedBehindTheSameChecks) {
     EXPECT_EQ(desktop.aufrufeOhneWarten(), (QStringList{"pressKey(Return)", "releaseKey(Return)"}));
     EXPECT_EQ(desktop.tippfolgen, 1);
     EXPECT_EQ(desktop.tastenOhneTippfolge, 0);
+    EXPECT_FALSE(tor.getipptIn()) << "a key is no number typed";
 }
 
 namespace {
