@@ -41,6 +41,10 @@ Schritt SchrittAusZeile(const ZeilenHandle& zeile, const SchrittTabelle& t) {
         return KlickSchritt{klickwunsch(zeile, t)};
     if (befehl == u"Paste")
         return PasteSchritt{};
+    if (befehl == u"Taste") {
+        const QString name = ZelleText(zeile, t.x).trimmed();
+        return TastenSchritt{TasteAusName(name), name};
+    }
     if (befehl == u"Warten") {
         const auto ms = zahl(zeile, t.x, QStringLiteral("X"));
         if (const auto* fehler = std::get_if<QString>(&ms))
@@ -77,6 +81,25 @@ Schrittergebnis PasteSchritt::ausfuehren(Schrittumgebung& u) const {
         return Schrittergebnis::abbruch(e.verweigerung());
     u.protokoll.debug(QStringLiteral("Nummer: ") + u.nummer + QStringLiteral(" eingefügt."));
     u.tor.senden(std::move(e).freigabe());
+    return Schrittergebnis::weiter();
+}
+
+Schrittergebnis TastenSchritt::ausfuehren(Schrittumgebung& u) const {
+    if (!taste) {
+        QStringList namen;
+        for (const Taste t : AlleTasten)
+            namen << TastenName(t);
+        return Schrittergebnis::abbruch(
+            name.isEmpty() ? QStringLiteral("keine Taste in X")
+                           : QStringLiteral("unbekannte Taste „") + name + u'“',
+            QStringLiteral("In X der „Taste“-Zeile eine dieser Tasten eintragen: ") +
+                namen.join(QStringLiteral(", ")) + u'.');
+    }
+    Entscheidung e = u.tor.pruefen(Tippwunsch{{}, taste});
+    if (!e.erlaubt())
+        return Schrittergebnis::abbruch(e.verweigerung());
+    u.tor.senden(std::move(e).freigabe());
+    u.protokoll.debug(QStringLiteral("Taste ") + TastenName(*taste) + QStringLiteral(" gedrückt."));
     return Schrittergebnis::weiter();
 }
 

@@ -51,6 +51,15 @@ struct PasteSchritt {
     Schrittergebnis ausfuehren(Schrittumgebung& u) const;
 };
 
+// "Taste": the named key in X ("Return", "Tab", "F5"...) pressed and released where the focus is,
+// behind the same checks as Paste: after the number in a messenger's search field, Return opens
+// the chat. A word that names no key stops the replay.
+struct TastenSchritt {
+    std::optional<Taste> taste;
+    QString name;
+    Schrittergebnis ausfuehren(Schrittumgebung& u) const;
+};
+
 // "Warten": a pause of X milliseconds; without a number in X the replay stops.
 struct WartenSchritt {
     std::optional<int32_t> ms;
@@ -64,7 +73,8 @@ struct UnbekannterSchritt {
     Schrittergebnis ausfuehren(Schrittumgebung& u) const;
 };
 
-using Schritt = std::variant<KlickSchritt, PasteSchritt, WartenSchritt, UnbekannterSchritt>;
+using Schritt =
+    std::variant<KlickSchritt, PasteSchritt, TastenSchritt, WartenSchritt, UnbekannterSchritt>;
 
 // The step a row holds, read from its cells at the moment of the call.
 Schritt SchrittAusZeile(const ZeilenHandle& zeile, const SchrittTabelle& tabelle);

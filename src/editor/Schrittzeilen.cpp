@@ -14,6 +14,12 @@ void PasteZeileAnhaengen(const SchrittTabelle& t) {
     ZelleSetzen(t.tabelle->anhaengen(), t.befehl, QStringLiteral("Paste"));
 }
 
+void TasteZeileAnhaengen(const SchrittTabelle& t, Taste taste) {
+    const ZeilenHandle zeile = t.tabelle->anhaengen();
+    ZelleSetzen(zeile, t.befehl, QStringLiteral("Taste"));
+    ZelleSetzen(zeile, t.x, TastenName(taste));
+}
+
 void WartenZeileAnhaengen(const SchrittTabelle& t) {
     const ZeilenHandle zeile = t.tabelle->anhaengen();
     ZelleSetzen(zeile, t.befehl, QStringLiteral("Warten"));

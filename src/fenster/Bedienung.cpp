@@ -68,7 +68,8 @@ void BedienungEinrichten(TForm1& f) {
                     QStringLiteral("Klick aufnehmen: danach auf die Zielstelle klicken oder dort "
                                    "Alt+1 drücken"));
         beschreiben(s.paste, QStringLiteral("Paste ") + slot,
-                    QStringLiteral("Schritt anhängen, der die Rufnummer tippt"));
+                    QStringLiteral("Schritt anhängen, der die Rufnummer tippt; Rechtsklick: "
+                                   "Schritt für eine Taste"));
         beschreiben(s.warten, QStringLiteral("Warten ") + slot,
                     QStringLiteral("Schritt anhängen, der 500 Millisekunden wartet"));
         beschreiben(s.loeschen, QStringLiteral("Löschen ") + slot,

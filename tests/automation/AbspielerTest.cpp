@@ -195,6 +195,47 @@ TEST_F(AbspielerFixture, RowsThatAreNoInputStepSkipOrStopWithALine) {
                                  "nicht ändern, während ein Anruf eingetippt wird."});
 }
 
+// A "Taste" row presses its key where the number went, behind the same checks as Paste; a word
+// that names no key stops the call with a line that lists the keys, and the next call is typed.
+TEST_F(AbspielerFixture, ATasteRowPressesItsKeyAfterTheNumber) {
+    const QString tasten = "In X der „Taste“-Zeile eine dieser Tasten eintragen: Return, Tab, "
+                           "Escape, BackSpace, Delete, Left, Right, Up, Down, Home, End, PageUp, "
+                           "PageDown, F1, F2, F3, F4, F5, F6, F7, F8, F9, F10, F11, F12.";
+    const struct {
+        const char* x;
+        QStringList tasten; // the key events of the call, in order
+        QString letzteZeile;
+    } faelle[] = {
+        {"Return", {"pressKey(Return)", "releaseKey(Return)"}, {}},
+        {" f5 ", {"pressKey(F5)", "releaseKey(F5)"}, {}},
+        {"Enter", {}, "Whatsapp 1: Schritt 4 abgebrochen, unbekannte Taste „Enter“. " + tasten},
+        {nullptr, {}, "Whatsapp 1: Schritt 4 abgebrochen, keine Taste in X. " + tasten},
+    };
+    for (const auto& f : faelle) {
+        SCOPED_TRACE(f.x ? f.x : "(unset)");
+        zeilen({{"Click", "812", "640"},
+                {"Warten", "5", nullptr},
+                {"Paste", nullptr, nullptr},
+                {"Taste", f.x, nullptr}});
+        desktop.getippt.clear();
+        Ergebnis e = anruf();
+        EXPECT_EQ(desktop.getippt, "0301234") << "the number goes out before the key's row";
+        EXPECT_EQ(desktop.aufrufe.filter("Key("), f.tasten);
+        EXPECT_EQ(e.log.last(), f.letzteZeile.isEmpty()
+                                    ? QStringLiteral("Whatsapp 1: 0301234 eingetippt in „WhatsApp“")
+                                    : f.letzteZeile);
+    }
+
+    // On this program's own window the key is refused as the number would be.
+    zeilen({{"Taste", "Return", nullptr}});
+    desktop.fokus = Fernwerk;
+    Ergebnis e = anruf();
+    EXPECT_TRUE(desktop.aufrufe.filter("Key(").isEmpty());
+    EXPECT_EQ(e.log, QStringList{"Whatsapp 1: Schritt 1 abgebrochen, Fokus liegt auf dem "
+                                 "Fernwerk-Fenster. Vor „Paste“ einen Klick in das Eingabefeld "
+                                 "des Messengers aufnehmen."});
+}
+
 // Input the desktop refuses (a compositor's session gone and not to be had again) stops the
 // replay at its step with a line, and the call is not typed, however far it got; the next call
 // goes through.

@@ -2,6 +2,7 @@
 
 #include "editor/Schrittknoepfe.h"
 
+#include <QMenu>
 #include <QPushButton>
 
 using namespace fernwerk;
@@ -42,6 +43,28 @@ TEST_F(FensterFixture, PasteAndWartenAppendRowsAtTheEnd) {
     EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"<unset>", "<unset>", "500"}));
     EXPECT_EQ(spalte(s.tabelle, 2), (QStringList{"<unset>", "<unset>", "<unset>"}));
     for (int andere : {0, 2, 3, 4, 5})
+        EXPECT_EQ(form->whatsapp[andere].tabelle->anzahlZeilen(), 0);
+}
+
+// The Paste button's context menu offers every named key; its entry appends a "Taste" row with
+// the key's word to that slot only.
+TEST_F(FensterFixture, PasteContextMenuAppendsATasteRow) {
+    WhatsappSlot& s = form->whatsapp[2];
+    EXPECT_EQ(s.paste->contextMenuPolicy(), Qt::CustomContextMenu);
+    auto* menu = s.paste->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QStringList eintraege;
+    for (QAction* a : menu->actions())
+        eintraege << a->text();
+    ASSERT_EQ(eintraege.size(), 25);
+    EXPECT_EQ(eintraege.first(), "Taste Return");
+    EXPECT_EQ(eintraege.last(), "Taste F12");
+    s.paste->click();
+    menu->actions().at(0)->trigger();
+    menu->actions().at(12)->trigger();
+    EXPECT_EQ(spalte(s.tabelle, 0), (QStringList{"Paste", "Taste", "Taste"}));
+    EXPECT_EQ(spalte(s.tabelle, 1), (QStringList{"<unset>", "Return", "PageDown"}));
+    for (int andere : {0, 1, 3, 4, 5})
         EXPECT_EQ(form->whatsapp[andere].tabelle->anzahlZeilen(), 0);
 }
 
