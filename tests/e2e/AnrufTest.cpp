@@ -1,5 +1,5 @@
 // A whole call through the real programs: fernwerk-anruf sends the datagram, fernwerk clicks
-// into the target application's field, waits and types the number there.
+// into the target application's field, waits, types the number there and presses Return.
 #include "E2eHilfen.h"
 #include "FernwerkProzess.h"
 #include "XFenster.h"
@@ -45,7 +45,8 @@ TEST(Anruf, ADatagramEndsAsTheNumberTypedIntoTheTargetAndOnTheClipboard) {
                                               {"Editfelder", "EditSpinKey2KeyDelay", "10"}});
     speicher.schreibeSchritte(1, {{"Click", QString::number(klickX), QString::number(klickY)},
                                   {"Warten", "300", std::nullopt},
-                                  {"Paste", std::nullopt, std::nullopt}});
+                                  {"Paste", std::nullopt, std::nullopt},
+                                  {"Taste", "Return", std::nullopt}});
 
     FernwerkProzess fernwerk(speicher.datenOrdner());
     ASSERT_EQ(fernwerk.starten().toStdString(), "");
@@ -66,6 +67,9 @@ TEST(Anruf, ADatagramEndsAsTheNumberTypedIntoTheTargetAndOnTheClipboard) {
     const auto text =
         target.next([](const QString& l) { return l.startsWith("text ") && l.size() >= 15; });
     EXPECT_EQ(text.value_or("(nothing)").toStdString(), "text 0301234567")
+        << target.reports().toStdString();
+    // The table's "Taste" row: Return after the number, as a messenger's search field needs it.
+    EXPECT_TRUE(target.next(QStringLiteral("key Return")).has_value())
         << target.reports().toStdString();
 
     const auto [xclipCode, ablage] = ausfuehren("xclip", {"-o", "-selection", "clipboard"});
