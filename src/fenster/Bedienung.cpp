@@ -1,9 +1,13 @@
 // The window by keyboard and for assistive tools: the order in which Tab walks the controls,
-// a one-line tooltip for each and the names screen readers announce.
+// a one-line tooltip for each and the names screen readers announce; and the menu of named keys
+// that the Paste buttons open by a right click or the menu key.
 #include "fenster/Steuerelementbau.h"
+
+#include "editor/Schrittzeilen.h"
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -15,6 +19,20 @@ namespace {
 void beschreiben(QWidget* w, const QString& name, const QString& hilfe) {
     w->setAccessibleName(name);
     w->setToolTip(hilfe);
+}
+
+// A named key's row is appended from the Paste button's context menu: the slot's group has no room
+// for a fifth button at its designed size.
+void tastenMenue(TForm1& f, int n) {
+    WhatsappSlot& s = f.whatsapp[static_cast<size_t>(n - 1)];
+    auto* menue = new QMenu(s.paste);
+    for (const Taste t : AlleTasten)
+        menue->addAction(QStringLiteral("Taste ") + TastenName(t), &f, [&f, &s, n, t] {
+            f.benutzerAktion([&] { TasteZeileAnhaengen({n, s.tabelle, s.befehl, s.x, s.y}, t); });
+        });
+    s.paste->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(s.paste, &QWidget::customContextMenuRequested, menue,
+                     [menue, b = s.paste](QPoint p) { menue->popup(b->mapToGlobal(p)); });
 }
 
 } // namespace
@@ -67,6 +85,7 @@ void BedienungEinrichten(TForm1& f) {
         beschreiben(s.click, QStringLiteral("Click ") + slot,
                     QStringLiteral("Klick aufnehmen: danach auf die Zielstelle klicken oder dort "
                                    "Alt+1 drücken"));
+        tastenMenue(f, n);
         beschreiben(s.paste, QStringLiteral("Paste ") + slot,
                     QStringLiteral("Schritt anhängen, der die Rufnummer tippt; Rechtsklick: "
                                    "Schritt für eine Taste"));

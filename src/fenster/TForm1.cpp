@@ -4,7 +4,6 @@
 #include "einstellungen/Speicherstand.h"
 
 #include "automation/Rotation.h"
-#include "editor/Schrittzeilen.h"
 #include "fenster/Benachrichtigung.h"
 #include "fenster/Tools.h"
 #include "intake/UdpEmpfaenger.h"
@@ -16,7 +15,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
-#include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -101,19 +99,6 @@ void TForm1::handlerVerbinden() {
                 [this, b = s.click] { benutzerAktion([&] { Btn_TabelleWA1ClickClick(b); }); });
         connect(s.paste, &QPushButton::clicked, this,
                 [this, b = s.paste] { benutzerAktion([&] { Btn_TabelleWA1PasteClick(b); }); });
-        // A named key's row from the Paste button's context menu (right click, or the menu key):
-        // the slot's group has no room for a fifth button at its designed size.
-        auto* tasten = new QMenu(s.paste);
-        for (const Taste t : AlleTasten)
-            tasten->addAction(QStringLiteral("Taste ") + TastenName(t), this, [this, &s, t] {
-                benutzerAktion([&] {
-                    TasteZeileAnhaengen(schrittTabelle(static_cast<int>(&s - whatsapp.data()) + 1),
-                                        t);
-                });
-            });
-        s.paste->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(s.paste, &QWidget::customContextMenuRequested, tasten,
-                [tasten, b = s.paste](QPoint p) { tasten->popup(b->mapToGlobal(p)); });
         connect(s.warten, &QPushButton::clicked, this,
                 [this, b = s.warten] { benutzerAktion([&] { Btn_TabelleWA1WartenClick(b); }); });
         connect(s.loeschen, &QPushButton::clicked, this, [this, b = s.loeschen] {
