@@ -4,8 +4,8 @@
 #pragma once
 
 #include "automation/Abspieler.h"
-#include "automation/Tippverzoegerung.h"
 #include "automation/Eingabetor.h"
+#include "automation/Tippverzoegerung.h"
 #include "model/KlickAnwendungen.h"
 #include "model/SchrittTabelle.h"
 #include "model/SlotAnzahl.h"

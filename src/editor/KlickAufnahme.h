@@ -3,9 +3,9 @@
 // check.
 #pragma once
 
+#include "model/KlickAnwendungen.h"
 #include "model/SchrittTabelle.h"
 #include "platform/Desktop.h"
-#include "model/KlickAnwendungen.h"
 
 #include <functional>
 #include <optional>
