@@ -39,15 +39,6 @@ public:
     // Every line reported so far, for failure messages.
     QString reports() const { return lines_.join(u'\n'); }
 
-    // The names the desktop backends' tests still call these by.
-    std::optional<QString> befehl(const QString& line, const QString& answer) {
-        return command(line, answer);
-    }
-    std::optional<QString> textMitLaenge(qsizetype length, int timeoutMs = 10000) {
-        return textOfLength(length, timeoutMs);
-    }
-    std::optional<QString> zwischenablage() { return clipboard(); }
-
 protected:
     static constexpr int StartTimeoutMs = 30000;
 

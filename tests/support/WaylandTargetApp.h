@@ -8,7 +8,6 @@
 class WaylandTargetApp : public TargetReports {
 public:
     enum class Kind { Gtk, Qt };
-    using Art = Kind; // the name the desktop backends' tests still use
 
     explicit WaylandTargetApp(Kind kind) : kind_(kind) {}
 

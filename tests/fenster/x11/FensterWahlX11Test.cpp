@@ -31,7 +31,7 @@ struct FensterWahlX11 : FensterX11Fixture {
         FensterX11Fixture::SetUp();
         automatikInsZiel();
         // The target plays a messenger in a browser.
-        ASSERT_TRUE(target.befehl("title " + Seite, "titled"));
+        ASSERT_TRUE(target.command("title " + Seite, "titled"));
         // What lies at the point itself is checked here; the messenger is not brought forward.
         form->Check_FensterVorholen->setzeStatus(false);
     }
@@ -143,7 +143,7 @@ TEST_F(FensterWahlX11, TheMessengersDialogAndPopupTakeNothingAndItsCounterChange
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.befehl);
         const QString wort = QString::fromUtf8(f.befehl);
-        const auto antwort = target.befehl(
+        const auto antwort = target.command(
             QStringLiteral("%1 %2 %3").arg(wort).arg(feld.x()).arg(feld.y()), wort + u' ');
         ASSERT_TRUE(antwort) << target.reports().toStdString();
         const WindowHandle neues = antwort->section(u' ', 1).toULong();
@@ -164,14 +164,14 @@ TEST_F(FensterWahlX11, TheMessengersDialogAndPopupTakeNothingAndItsCounterChange
                    "aufnehmen.");
         EXPECT_FALSE(target.next(beginntMit(wort + " press"), 0));
         EXPECT_FALSE(target.next(beginntMit(wort + " text"), 0));
-        ASSERT_TRUE(target.befehl("close", "closed"));
+        ASSERT_TRUE(target.command("close", "closed"));
         EXPECT_TRUE(gehtInsZiel());
     }
 
     for (const char* titel : {"(3) WhatsApp — Mozilla Firefox", "[12] WhatsApp — Mozilla Firefox",
                               "* WhatsApp – Mozilla Firefox"}) {
         SCOPED_TRACE(titel);
-        ASSERT_TRUE(target.befehl(QStringLiteral("title ") + QString::fromUtf8(titel), "titled"));
+        ASSERT_TRUE(target.command(QStringLiteral("title ") + QString::fromUtf8(titel), "titled"));
         EXPECT_TRUE(gehtInsZiel());
     }
 }
@@ -180,7 +180,7 @@ TEST_F(FensterWahlX11, TheMessengersDialogAndPopupTakeNothingAndItsCounterChange
 // the next call is typed.
 TEST_F(FensterWahlX11, AMinimisedMessengerStopsTheCall) {
     aufnehmen();
-    ASSERT_TRUE(target.befehl("minimize", "minimized"));
+    ASSERT_TRUE(target.command("minimize", "minimized"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return desktop.windowAt({feld.x(), feld.y()}).fenster != target.window();
@@ -193,7 +193,7 @@ TEST_F(FensterWahlX11, AMinimisedMessengerStopsTheCall) {
     EXPECT_TRUE(form->logText().split(u'\n').mid(zeilenVorher).filter("eingetippt").isEmpty());
     EXPECT_EQ(benachrichtigungen.size(), 1);
 
-    ASSERT_TRUE(target.befehl("restore", "restored"));
+    ASSERT_TRUE(target.command("restore", "restored"));
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return desktop.windowAt({feld.x(), feld.y()}).fenster == target.window();

@@ -68,7 +68,7 @@ struct SpaeterFokusX11 : FensterX11Fixture {
 // 800 ms after the click the target takes the focus: the number goes there, once, and the log
 // names it; after an idle pause the next call does the same.
 TEST_F(SpaeterFokusX11, AFocusThatComesWithinTheLimitGetsTheNumber) {
-    ASSERT_TRUE(target.befehl("fokus-spaet 800", "fokus-spaet 800"));
+    ASSERT_TRUE(target.command("fokus-spaet 800", "fokus-spaet 800"));
     for (int anruf = 1; anruf <= 2; ++anruf) {
         SCOPED_TRACE(anruf);
         ASSERT_TRUE(anrufen());
@@ -88,7 +88,7 @@ TEST_F(SpaeterFokusX11, AFocusThatComesWithinTheLimitGetsTheNumber) {
 // window's tables. Without the delay the next call is typed.
 TEST_F(SpaeterFokusX11, AFocusThatComesTooLateStopsTheCallAndTypesNothing) {
     const QStringList zellenVorher = alleZellen(*form);
-    ASSERT_TRUE(target.befehl("fokus-spaet 4000", "fokus-spaet 4000"));
+    ASSERT_TRUE(target.command("fokus-spaet 4000", "fokus-spaet 4000"));
     ASSERT_TRUE(anrufen());
     EXPECT_EQ(
         logDesAnrufs(),
@@ -100,7 +100,7 @@ TEST_F(SpaeterFokusX11, AFocusThatComesTooLateStopsTheCallAndTypesNothing) {
     EXPECT_EQ(alleZellen(*form), zellenVorher);
     EXPECT_EQ(logDesAnrufs().filter("eingetippt"), QStringList{});
 
-    ASSERT_TRUE(target.befehl("fokus-spaet 0", "fokus-spaet 0"));
+    ASSERT_TRUE(target.command("fokus-spaet 0", "fokus-spaet 0"));
     ASSERT_TRUE(anrufen());
     EXPECT_EQ(target.next([](const QString& l) { return l.startsWith(u"press "); }),
               QStringLiteral("press %1 %2").arg(feld.x()).arg(feld.y()));

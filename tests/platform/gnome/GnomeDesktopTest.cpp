@@ -6,7 +6,7 @@
 
 #include "support/GnomeEingabe.h"
 #include "support/GnomeSitzung.h"
-#include "support/WaylandZiel.h"
+#include "support/WaylandTargetApp.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -82,7 +82,7 @@ std::optional<FensterLage> linksKacheln(GnomeDesktop& desktop, qint64 pid, Gnome
 
 // Keys go where the shell has put the keyboard focus, which the gate checks before it types: a
 // target that has just come up may report itself active before the shell has moved the focus.
-bool fokusBei(GnomeDesktop& desktop, const WaylandZiel& ziel) {
+bool fokusBei(GnomeDesktop& desktop, const WaylandTargetApp& ziel) {
     return QTest::qWaitFor([&] { return desktop.focusedWindow().prozess == ziel.pid(); }, 10000);
 }
 
@@ -94,8 +94,8 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
                                QStringLiteral("1234567890")};
     for (const char* layout : {"us", "de", "fr"}) {
         ASSERT_EQ(GnomeSitzung::aktuelle->tastaturbelegung(layout), "") << layout;
-        for (const auto art : {WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt}) {
-            WaylandZiel ziel(art);
+        for (const auto art : {WaylandTargetApp::Kind::Gtk, WaylandTargetApp::Kind::Qt}) {
+            WaylandTargetApp ziel(art);
             ASSERT_EQ(ziel.start().toStdString(), "") << layout;
             ASSERT_TRUE(fokusBei(desktop, ziel)) << layout << " " << ziel.name().toStdString();
             for (const QString& nummer : nummern) {
@@ -103,7 +103,7 @@ TEST(GnomeDesktop, TypesEveryDigitByKeysymIntoGtkAndQtTargetsOnEveryLayout) {
                 desktop.keepInputReady(false);
                 ASSERT_TRUE(ziel.clear());
                 tippen(desktop, nummer);
-                const auto text = ziel.textMitLaenge(nummer.size());
+                const auto text = ziel.textOfLength(nummer.size());
                 EXPECT_EQ(text.value_or(ziel.text()).toStdString(), nummer.toStdString())
                     << layout << " " << ziel.name().toStdString();
                 deskPause();
@@ -151,8 +151,8 @@ TEST(GnomeDesktop, EveryNamedKeyArrivesAsThatKeyInGtkAndQtTargets) {
     ASSERT_EQ(std::size(faelle), AlleTasten.size());
     GnomeDesktop desktop;
     desktop.keepInputReady(true);
-    for (const auto art : {WaylandZiel::Art::Gtk, WaylandZiel::Art::Qt}) {
-        WaylandZiel ziel(art);
+    for (const auto art : {WaylandTargetApp::Kind::Gtk, WaylandTargetApp::Kind::Qt}) {
+        WaylandTargetApp ziel(art);
         ASSERT_EQ(ziel.start().toStdString(), "");
         ASSERT_TRUE(fokusBei(desktop, ziel)) << ziel.name().toStdString();
         for (const Fall& f : faelle) {
@@ -160,7 +160,8 @@ TEST(GnomeDesktop, EveryNamedKeyArrivesAsThatKeyInGtkAndQtTargets) {
             desktop.pressKey(f.taste);
             desktop.releaseKey(f.taste);
             desktop.typingEnds();
-            const QString name = QString::fromUtf8(art == WaylandZiel::Art::Gtk ? f.gtk : f.qt);
+            const QString name =
+                QString::fromUtf8(art == WaylandTargetApp::Kind::Gtk ? f.gtk : f.qt);
             const auto zeile = ziel.next([](const QString& z) { return z.startsWith("key "); });
             EXPECT_EQ(zeile.value_or("(nothing)").toStdString(), ("key " + name).toStdString())
                 << TastenName(f.taste).toStdString() << " in " << ziel.name().toStdString();
@@ -176,7 +177,7 @@ TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
     constexpr int Bursts = 10;
     const QString burst = QStringLiteral("5820193746");
     GnomeDesktop desktop;
-    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    WaylandTargetApp ziel(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     ASSERT_TRUE(fokusBei(desktop, ziel));
     int ganz[2] = {0, 0};
@@ -194,7 +195,7 @@ TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
             if (vorlauf)
                 msProTaste.push_back(static_cast<double>(uhr.nsecsElapsed()) / 1e6 /
                                      static_cast<double>(burst.size()));
-            const auto text = ziel.textMitLaenge(burst.size(), vorlauf ? 10000 : 1500);
+            const auto text = ziel.textOfLength(burst.size(), vorlauf ? 10000 : 1500);
             if (text.value_or(ziel.text()) == burst)
                 ++ganz[vorlauf];
             deskPause();
@@ -215,7 +216,7 @@ TEST(GnomeDesktop, FirstKeysOfAFreshSessionArriveOnceItIsPrimed) {
 // handled or not, the next key opens a new session and arrives.
 TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
     GnomeDesktop desktop;
-    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    WaylandTargetApp ziel(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     desktop.keepInputReady(true);
     ASSERT_TRUE(desktop.fernsteuerung().offen()) << desktop.fernsteuerung().fehler().toStdString();
@@ -231,7 +232,7 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
         }
         ASSERT_TRUE(ziel.clear());
         tippen(desktop, QStringLiteral("0407"));
-        EXPECT_EQ(ziel.textMitLaenge(4).value_or(ziel.text()).toStdString(), "0407");
+        EXPECT_EQ(ziel.textOfLength(4).value_or(ziel.text()).toStdString(), "0407");
         EXPECT_EQ(desktop.fernsteuerung().geoeffnet(), vorher + 1);
         deskPause();
     }
@@ -242,7 +243,7 @@ TEST(GnomeDesktop, ASessionMutterEndsIsReopenedForTheNextKey) {
 // pointer goes back to where the user left it.
 TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
     GnomeDesktop desktop;
-    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    WaylandTargetApp ziel(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
@@ -282,7 +283,7 @@ TEST(GnomeDesktop, ClicksLandAtExactPointsAndTheWindowThereIsTheTarget) {
 // forward puts it on top there. The pointer is where the user moved it.
 TEST(GnomeDesktop, TheWindowOnTopAtAPointFollowsTheStackingOrder) {
     GnomeDesktop desktop;
-    WaylandZiel gtk(WaylandZiel::Art::Gtk), qt(WaylandZiel::Art::Qt);
+    WaylandTargetApp gtk(WaylandTargetApp::Kind::Gtk), qt(WaylandTargetApp::Kind::Qt);
     ASSERT_EQ(gtk.start().toStdString(), "");
     ASSERT_EQ(qt.start().toStdString(), "");
     // Both in the left half: the one in front covers the other entirely.
@@ -324,7 +325,7 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
     GnomeDesktop desktop;
     size_t gedrueckt = 0;
     desktop.setStopKeyHandler([&] { ++gedrueckt; });
-    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    WaylandTargetApp ziel(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
@@ -373,7 +374,7 @@ TEST(GnomeDesktop, TheStopKeyComesOnlyWhileHeldAndIsGivenBackAfter) {
 // does after it. A held modifier is named.
 TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
     GnomeDesktop desktop;
-    WaylandZiel ziel(WaylandZiel::Art::Gtk);
+    WaylandTargetApp ziel(WaylandTargetApp::Kind::Gtk);
     ASSERT_EQ(ziel.start().toStdString(), "");
     GnomeEingabe benutzer;
     ASSERT_EQ(benutzer.error().toStdString(), "");
@@ -382,7 +383,7 @@ TEST(GnomeDesktop, TheUsersInputIsToldApartFromTheProgramsOwn) {
     const uint32_t davor = desktop.userInput().msSeitBenutzereingabe;
 
     tippen(desktop, QStringLiteral("0301234"));
-    ASSERT_TRUE(ziel.textMitLaenge(7));
+    ASSERT_TRUE(ziel.textOfLength(7));
     deskPause();
     EXPECT_GE(desktop.userInput().msSeitBenutzereingabe, std::min<uint32_t>(davor, 300))
         << "the program's own keys are not the user's";

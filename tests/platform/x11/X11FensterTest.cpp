@@ -92,7 +92,7 @@ TEST_F(Zwei, TheWindowUnderAPointHasItsCurrentTitleAndItsKind) {
     const Punkt p{rb.x + rb.width / 2, rb.y + rb.height / 2};
     vorn(b.window());
     EXPECT_EQ(desktop.windowAt(p).titel, "AnwendungB – Fenster");
-    ASSERT_TRUE(b.befehl("title (3) Bürotelefon | AnwendungB", "titled"));
+    ASSERT_TRUE(b.command("title (3) Bürotelefon | AnwendungB", "titled"));
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return desktop.windowAt(p).titel == "(3) Bürotelefon | AnwendungB"; }, 10000))
         << desktop.windowAt(p).titel.toStdString();
@@ -103,15 +103,15 @@ TEST_F(Zwei, TheWindowUnderAPointHasItsCurrentTitleAndItsKind) {
     } faelle[] = {{"dialog", FensterArt::Dialog}, {"popup", FensterArt::Popup}};
     for (const auto& f : faelle) {
         SCOPED_TRACE(f.befehl);
-        const auto antwort = a.befehl(QStringLiteral("%1 %2 %3").arg(f.befehl).arg(p.x).arg(p.y),
-                                      QString::fromUtf8(f.befehl) + u' ');
+        const auto antwort = a.command(QStringLiteral("%1 %2 %3").arg(f.befehl).arg(p.x).arg(p.y),
+                                       QString::fromUtf8(f.befehl) + u' ');
         ASSERT_TRUE(antwort) << a.reports().toStdString();
         const WindowHandle neues = antwort->section(u' ', 1).toULong();
         ASSERT_TRUE(QTest::qWaitFor([&] { return desktop.windowAt(p).fenster == neues; }, 10000));
         const FensterInfo oben = desktop.windowAt(p);
         EXPECT_EQ(oben.anwendung, "AnwendungA");
         EXPECT_EQ(oben.art, f.art);
-        ASSERT_TRUE(a.befehl("close", "closed"));
+        ASSERT_TRUE(a.command("close", "closed"));
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return desktop.windowAt(p).fenster == b.window(); }, 10000));
         EXPECT_EQ(desktop.windowAt(p).art, FensterArt::Normal);
