@@ -71,8 +71,8 @@ void Tippen_Fernwerk(benchmark::State& state) {
     u.empfaenger.drain();
     bench::Samples zeiten;
     for (auto _ : state) {
-        zeiten.start();
-        // Through the gate, as a replay types: its checks are part of the cost.
+        // Through the gate, as a replay types. Its checks come once per number, before the first
+        // key, and are counted in the call-to-click row; this row is what the keys themselves cost.
         const KlickAnwendungen keine;
         Eingabetor tor(
             u.desktop, 1, keine, [](const FensterInfo&) { return false; },
@@ -82,6 +82,7 @@ void Tippen_Fernwerk(benchmark::State& state) {
             state.SkipWithError(e.verweigerung().text.toStdString().c_str());
             break;
         }
+        zeiten.start();
         tor.senden(std::move(e).freigabe());
         if (!tastenAngekommen(state, Ziffern.size()))
             break;
